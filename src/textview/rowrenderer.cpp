@@ -42,7 +42,7 @@ char16_t glyphOf(const char *bytes, int size)
 
 void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewSize,
                         const RowLayout &layout, const QList<QByteArray> &lines, int topRow,
-                        int caretRow) const
+                        int caretRow, const SelectedRange &selection) const
 {
     const int width = viewSize.width();
     const int height = viewSize.height();
@@ -58,7 +58,21 @@ void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewS
             const RowSpan span = layout.row(row);
             const QRect band(kLeftMargin, (row - topRow) * rowHeight, width - kLeftMargin,
                              rowHeight);
-            paintRow(painter, band, lines[span.line], span.start, span.end, row == caretRow);
+            int selFrom = 0;
+            int selTo = 0;
+            if (!selection.isEmpty() && span.line >= selection.beginLine &&
+                span.line <= selection.endLine) {
+                const bool lastRowOfLine =
+                    row + 1 == layout.rowCount() || layout.firstRowOfLine(span.line + 1) == row + 1;
+                selFrom = span.line == selection.beginLine ? selection.beginOffset : 0;
+                // The break after a line is selected when the selection goes on below it.
+                selTo = span.line == selection.endLine ? selection.endOffset
+                                                       : int(lines[span.line].size()) + 1;
+                selFrom = std::max(selFrom, span.start);
+                selTo = std::min(selTo, lastRowOfLine ? span.end + 1 : span.end);
+            }
+            paintRow(painter, band, lines[span.line], span.start, span.end, row == caretRow,
+                     selFrom, selTo);
         }
         y = (layout.rowCount() - topRow) * rowHeight;
     }
@@ -68,18 +82,26 @@ void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewS
 }
 
 void RowRenderer::paintRow(QPainter &painter, const QRect &band, const QByteArray &line, int start,
-                           int end, bool active) const
+                           int end, bool active, int selFrom, int selTo) const
 {
     const QColor background =
         active && style.activeBackground.isValid() ? style.activeBackground : style.background;
     const QColor text = active && style.activeText.isValid() ? style.activeText : style.text;
     painter.fillRect(band, background);
+    if (selFrom < selTo && style.selectedBackground.isValid()) {
+        const int left = band.left() + (selFrom - start) * style.cellWidth;
+        const int right =
+            std::min(band.right() + 1, band.left() + (selTo - start) * style.cellWidth);
+        painter.fillRect(QRect(left, band.top(), std::max(0, right - left), band.height()),
+                         style.selectedBackground);
+    }
 
     if (text.isValid() && start < end) {
         painter.save();
         // A row's glyphs never reach into its neighbours, so repainting one band (the caret
         // moving) leaves the others as a full repaint would draw them.
         painter.setClipRect(band, Qt::IntersectClip);
+        const QColor selectedText = style.selectedText.isValid() ? style.selectedText : text;
         painter.setPen(text);
         const int textTop = band.top() + (style.rowHeight - style.textHeight) / 2;
         const int baseline = textTop + style.ascent;
@@ -89,6 +111,9 @@ void RowRenderer::paintRow(QPainter &painter, const QRect &band, const QByteArra
             const int size = std::min(gbk::charLength(line, i), end - i);
             const int cellsWidth = size * style.cellWidth;
             const char16_t glyph = glyphOf(bytes + i, size);
+            const QColor &ink = i >= selFrom && i < selTo ? selectedText : text;
+            if (ink != painter.pen().color())
+                painter.setPen(ink);
             if (glyph == kReplacement) {
                 // An empty box inside the character's own cells: a replacement glyph from a
                 // fallback font would be wider than one cell and cover its neighbour.

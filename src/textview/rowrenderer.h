@@ -29,6 +29,19 @@ struct RowStyle {
     bool dividerVisible = false;
     QColor dividerColor;
     Qt::PenStyle dividerStyle = Qt::SolidLine;
+    QColor selectedBackground;
+    QColor selectedText;
+};
+
+// The selected bytes: from byte `beginOffset` of 0-based line `beginLine` up to, not including,
+// byte `endOffset` of line `endLine`. Empty when begin and end are the same.
+struct SelectedRange {
+    int beginLine = 0;
+    int beginOffset = 0;
+    int endLine = 0;
+    int endOffset = 0;
+
+    bool isEmpty() const { return beginLine == endLine && beginOffset == endOffset; }
 };
 
 // Draws display rows onto a view of the given size. Byte column c of a row starts at
@@ -41,14 +54,17 @@ public:
     RowStyle style;
 
     // Paints the part `area` of a view of size `viewSize` whose top shows row `topRow` (from 0),
-    // with `caretRow` highlighted (-1 for none): the bands of the rows, the left margin and the
-    // empty space below the last row.
+    // with `caretRow` highlighted (-1 for none) and `selection` in the selection colours: the
+    // bands of the rows, the left margin and the empty space below the last row.
     void paint(QPainter &painter, const QRect &area, const QSize &viewSize, const RowLayout &layout,
-               const QList<QByteArray> &lines, int topRow, int caretRow) const;
+               const QList<QByteArray> &lines, int topRow, int caretRow,
+               const SelectedRange &selection = {}) const;
 
 private:
+    // Bytes [selFrom, selTo) of the row are selected; selTo past `end` marks the line break as
+    // selected too, shown as one more cell.
     void paintRow(QPainter &painter, const QRect &band, const QByteArray &line, int start, int end,
-                  bool active) const;
+                  bool active, int selFrom, int selTo) const;
 };
 
 } // namespace textview

@@ -1,6 +1,7 @@
 #include "textview/tsyneditor.h"
 
 #include "gbk/codec.h"
+#include "textview/clipboard.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -15,6 +16,7 @@
 
 using textview::LineBuffer;
 using textview::RowRenderer;
+using textview::TextPos;
 
 namespace {
 
@@ -64,7 +66,16 @@ TSynEditor::TSynEditor(QWidget *parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     viewport()->setCursor(Qt::IBeamCursor);
+    setAttribute(Qt::WA_InputMethodEnabled);
     verticalScrollBar()->setSingleStep(1);
+    connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] {
+        m_scrollHint = true;
+        viewport()->update();
+    });
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
+        m_scrollHint = false;
+        viewport()->update();
+    });
 
     connect(&m_lines, &LineBuffer::textReset, this, &TSynEditor::onTextReset);
     connect(&m_lines, &LineBuffer::linesChanged, this, &TSynEditor::onLinesChanged);
@@ -111,7 +122,10 @@ void TSynEditor::clearLines()
 
 void TSynEditor::onTextReset()
 {
-    m_caret = BufferCoord();
+    m_caret = Place();
+    m_anchor = TextPos();
+    m_goalX = -1;
+    m_mouseMode = MouseMode::None;
     m_topRow = 1;
     m_layout.rebuild();
     rowsChanged();
@@ -297,17 +311,14 @@ void TSynEditor::setTopRow(int row)
 
 BufferCoord TSynEditor::caretXY() const
 {
-    return m_caret;
+    return {m_caret.pos.line + 1, m_caret.pos.offset + 1};
 }
 
 void TSynEditor::setCaretXY(BufferCoord position)
 {
-    position.line = std::clamp(position.line, 1, std::max(1, m_lines.count()));
-    position.column = std::max(1, position.column);
-    if (position == m_caret)
-        return;
-    m_caret = position;
-    viewport()->update();
+    const TextPos pos = clampedPos(position);
+    setSelectionPos(pos, pos);
+    ensureCaretVisible();
 }
 
 int TSynEditor::cellWidth() const
@@ -344,8 +355,7 @@ int TSynEditor::caretRow() const
 {
     if (m_lines.count() == 0)
         return 0;
-    const int line = std::clamp(m_caret.line, 1, m_lines.count()) - 1;
-    return m_layout.rowOfPosition(line, m_caret.column - 1) + 1;
+    return displayRowOf(m_caret) + 1;
 }
 
 int TSynEditor::rowHeightFor(TLineSpacingRule rule, int textHeight, int lineSpacing)
@@ -443,14 +453,20 @@ void TSynEditor::updateColors()
     style.dividerVisible = m_lineDivider.visible;
     style.dividerColor = toQColor(m_lineDivider.color, pal);
     style.dividerStyle = m_lineDivider.style;
+    style.selectedBackground = toQColor(clHighlight, pal);
+    style.selectedText = toQColor(clHighlightText, pal);
     viewport()->update();
 }
 
 void TSynEditor::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
+    const TextPos begin = selBegin();
+    const TextPos end = selEnd();
+    const textview::SelectedRange selection{begin.line, begin.offset, end.line, end.offset};
     m_renderer.paint(painter, event->rect(), viewport()->size(), m_layout, m_lines.lines(),
-                     m_topRow - 1, caretRow() - 1);
+                     m_topRow - 1, caretRow() - 1, selection);
+    paintCaretAndHints(painter);
 }
 
 void TSynEditor::resizeEvent(QResizeEvent *event)
@@ -465,12 +481,6 @@ void TSynEditor::scrollContentsBy(int, int)
         return;
     m_topRow = verticalScrollBar()->value() + 1;
     viewport()->update();
-}
-
-void TSynEditor::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    event->accept();
-    emit dblClick();
 }
 
 void TSynEditor::changeEvent(QEvent *event)

@@ -7,8 +7,10 @@
 #include "textview/tcolor.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QByteArray>
 #include <QFlags>
+#include <QPoint>
 
 enum TLineSpacingRule { lsSingle = 0, lsOneAndHalf = 1, lsDouble = 2, lsSpecified = 3 };
 
@@ -53,9 +55,15 @@ struct BufferCoord {
     bool operator!=(const BufferCoord &other) const { return !(*this == other); }
 };
 
+namespace textview {
+class ClipboardAccess;
+}
+
 // The word-wrapping text view: GBK byte lines on a fixed grid of one cell per byte, rows spaced
 // by a rule, a ruled line under every row and the caret's row highlighted. The viewport is the
-// text area; the view scrolls vertically by whole rows.
+// text area; the view scrolls vertically by whole rows. The text is edited in bytes: typed and
+// pasted Unicode text is turned into GBK as it comes in, and the caret never stands inside a
+// double-byte character.
 class TSynEditor : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -95,8 +103,45 @@ public:
 
     int topRow() const;
     void setTopRow(int row);
+    // Setting the caret drops the selection and scrolls the caret into view. A column past the
+    // line's end goes to the end, one inside a double-byte character to that character's start.
     BufferCoord caretXY() const;
     void setCaretXY(BufferCoord position);
+
+    bool readOnly() const;
+    void setReadOnly(bool readOnly);
+
+    // The selection runs from the anchor to the caret, in either direction.
+    BufferCoord blockBegin() const;
+    BufferCoord blockEnd() const;
+    bool selAvail() const;
+    // The selected bytes, lines joined by CR LF.
+    QByteArray selText() const;
+    void setSelection(BufferCoord anchor, BufferCoord caret);
+    void selectAll();
+
+    // One undo step each. Cut and paste do nothing in a read-only view; clipboard failures
+    // throw textview::ClipboardError with the message for the user, leaving the text unchanged.
+    void cutToClipboard();
+    void copyToClipboard();
+    void pasteFromClipboard();
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+    // The clipboard the view works with; nullptr for the system's.
+    void setClipboardAccess(textview::ClipboardAccess *clipboard);
+
+    // Hit-testing and the caret's place, in viewport coordinates. pointFromPos gives the top
+    // left of the position's cell in its row band; posFromPoint the character boundary nearest
+    // to the point in the row under it.
+    QPoint pointFromPos(BufferCoord position) const;
+    BufferCoord posFromPoint(QPoint point) const;
+
+    // The box that names the top line while the scroll bar's thumb is dragged.
+    bool scrollHintVisible() const;
+    QString scrollHintText() const;
+    QRect scrollHintRect() const;
 
     int cellWidth() const;
     int textHeight() const;
@@ -115,13 +160,64 @@ signals:
     void dblClick();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    enum class MouseMode { None, Selecting, MaybeDrag, Dragging };
+    // A caret position and whether it is shown at the end of the row before a wrap point
+    // rather than at the start of the row that begins there.
+    struct Place {
+        textview::TextPos pos;
+        bool atRowEnd = false;
+    };
+
+    // Editing, selection and input (tsyneditorinput.cpp).
+    textview::TextPos caretPos() const;
+    textview::TextPos anchorPos() const;
+    textview::TextPos selBegin() const;
+    textview::TextPos selEnd() const;
+    textview::Selection currentSelection() const;
+    textview::TextPos clampedPos(BufferCoord position) const;
+    textview::TextPos snapped(textview::TextPos pos) const;
+    textview::TextPos prevCharPos(textview::TextPos pos) const;
+    textview::TextPos nextCharPos(textview::TextPos pos) const;
+    textview::TextPos wordBoundary(textview::TextPos pos, int direction) const;
+    void selectWordAt(textview::TextPos pos);
+    int displayRowOf(const Place &place) const;
+    // The character boundary of display row `row` (from 0) nearest to `x` pixels from the
+    // text's left edge; a point on either half of a character goes to that side of it.
+    Place placeAtRowX(int row, int x) const;
+    Place placeAtPoint(QPoint point) const;
+    int xOnRow(const Place &place) const;
+    void moveCaret(Place place, bool extend);
+    void setSelectionPos(textview::TextPos anchor, textview::TextPos caret);
+    void ensureCaretVisible();
+    void insertPieces(const textview::TextPieces &pieces, textview::EditKind kind);
+    void deleteRange(textview::TextPos from, textview::TextPos to, textview::EditKind kind);
+    void moveSelectionTo(textview::TextPos target);
+    void applyUndoSelection(const textview::Selection &selection);
+    bool handleCommandKey(QKeyEvent *event);
+    bool handleMoveKey(QKeyEvent *event);
+    bool isCommandKey(const QKeyEvent *event) const;
+    textview::ClipboardAccess &clipboard() const;
+    void restartBlink();
+    void paintCaretAndHints(QPainter &painter);
+    QRect caretRect() const;
+
     void onTextReset();
     void onLinesChanged(int first, int count);
     void onLinesInserted(int first, int count);
@@ -156,6 +252,22 @@ private:
     int m_rowHeight = 1;
     int m_rowsInWindow = 0;
     int m_topRow = 1;
-    BufferCoord m_caret;
+    Place m_caret;
+    textview::TextPos m_anchor;
+    // Where Up, Down and the page keys aim, in pixels from the text's left edge; -1 to take
+    // the caret's own place.
+    int m_goalX = -1;
+    bool m_readOnly = false;
     bool m_syncingScrollBar = false;
+    bool m_scrollHint = false;
+
+    textview::ClipboardAccess *m_clipboard = nullptr;
+    QString m_preedit;
+    MouseMode m_mouseMode = MouseMode::None;
+    QPoint m_pressPoint;
+    textview::TextPos m_dropPos;
+    QBasicTimer m_blinkTimer;
+    QBasicTimer m_autoScrollTimer;
+    QPoint m_lastMousePoint;
+    bool m_caretShown = true;
 };

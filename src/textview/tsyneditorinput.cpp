@@ -1,0 +1,990 @@
+// The text view's editing side: caret and selection, keys, mouse, input methods, clipboard and
+// undo. Layout and painting of the rows live in tsyneditor.cpp.
+
+#include "gbk/codec.h"
+#include "textview/clipboard.h"
+#include "textview/tsyneditor.h"
+
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+using textview::EditKind;
+using textview::RowRenderer;
+using textview::RowSpan;
+using textview::Selection;
+using textview::TextPieces;
+using textview::TextPos;
+
+namespace {
+
+constexpr int kCaretWidth = 2;
+constexpr int kAutoScrollInterval = 50;
+constexpr TColor kScrollHintColor = 15724527;
+constexpr int kScrollHintTop = 10;
+constexpr int kScrollHintRightGap = 4;
+constexpr int kScrollHintMaxWidth = 200;
+
+// Word classes for double-click selection and word-wise caret moves. A word is a run of one
+// class: Latin letters, digits and underscores; double-byte letters and digits (Chinese
+// characters); punctuation and symbols of either width, bytes outside the code page among them;
+// or blanks and control bytes.
+enum class CharClass { Blank, Latin, DoubleByteWord, Punctuation };
+
+CharClass classOf(const QByteArray &line, int offset)
+{
+    const auto byte = uchar(line[offset]);
+    if (gbk::charLength(line, offset) == 1) {
+        if (byte <= 0x20 || byte == 0x7F)
+            return CharClass::Blank;
+        if (byte < 0x80 && (std::isalnum(byte) || byte == '_'))
+            return CharClass::Latin;
+        return CharClass::Punctuation;
+    }
+    const QByteArrayView character(line.constData() + offset, 2);
+    if (!gbk::isValidChar(character))
+        return CharClass::Punctuation;
+    const QString text = gbk::toUnicode(character);
+    return !text.isEmpty() && text.at(0).isLetterOrNumber() ? CharClass::DoubleByteWord
+                                                            : CharClass::Punctuation;
+}
+
+// Offsets at which the characters of `line` start, and its length at the end.
+QList<int> charStarts(const QByteArray &line)
+{
+    QList<int> starts;
+    for (int i = 0; i < line.size(); i += gbk::charLength(line, i))
+        starts << i;
+    starts << int(line.size());
+    return starts;
+}
+
+Qt::KeyboardModifiers plainModifiers(const QKeyEvent *event)
+{
+    return event->modifiers() & ~Qt::KeypadModifier;
+}
+
+// Typed text as the view takes it: printable characters only, no control codes.
+QString typedText(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = plainModifiers(event);
+    // Ctrl or Alt alone make a command, not a character; both together are AltGr.
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    if (ctrl != alt)
+        return {};
+    QString text = event->text();
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    return text;
+}
+
+} // namespace
+
+// Positions ---------------------------------------------------------------------------------
+
+TextPos TSynEditor::caretPos() const
+{
+    return m_caret.pos;
+}
+
+TextPos TSynEditor::anchorPos() const
+{
+    return m_anchor;
+}
+
+TextPos TSynEditor::selBegin() const
+{
+    return std::min(m_anchor, m_caret.pos);
+}
+
+TextPos TSynEditor::selEnd() const
+{
+    return std::max(m_anchor, m_caret.pos);
+}
+
+Selection TSynEditor::currentSelection() const
+{
+    return {m_anchor, m_caret.pos};
+}
+
+TextPos TSynEditor::clampedPos(BufferCoord position) const
+{
+    return snapped({position.line - 1, position.column - 1});
+}
+
+TextPos TSynEditor::snapped(TextPos pos) const
+{
+    if (m_lines.count() == 0)
+        return {};
+    pos.line = std::clamp(pos.line, 0, m_lines.count() - 1);
+    const QByteArray &line = m_lines.lines()[pos.line];
+    pos.offset = std::clamp(pos.offset, 0, int(line.size()));
+    if (pos.offset == 0 || pos.offset == line.size())
+        return pos;
+    // Row starts are character starts, so the scan is one row long at most.
+    const RowSpan row = m_layout.row(m_layout.rowOfPosition(pos.line, pos.offset));
+    int boundary = row.start;
+    while (boundary < pos.offset) {
+        const int next = boundary + gbk::charLength(line, boundary);
+        if (next > pos.offset)
+            break;
+        boundary = next;
+    }
+    pos.offset = boundary;
+    return pos;
+}
+
+TextPos TSynEditor::prevCharPos(TextPos pos) const
+{
+    if (pos.offset > 0)
+        return snapped({pos.line, pos.offset - 1});
+    if (pos.line > 0)
+        return {pos.line - 1, int(m_lines.lines()[pos.line - 1].size())};
+    return pos;
+}
+
+TextPos TSynEditor::nextCharPos(TextPos pos) const
+{
+    if (m_lines.count() == 0)
+        return pos;
+    const QByteArray &line = m_lines.lines()[pos.line];
+    if (pos.offset < line.size())
+        return {pos.line, pos.offset + gbk::charLength(line, pos.offset)};
+    if (pos.line + 1 < m_lines.count())
+        return {pos.line + 1, 0};
+    return pos;
+}
+
+TextPos TSynEditor::wordBoundary(TextPos pos, int direction) const
+{
+    if (m_lines.count() == 0)
+        return pos;
+    const QByteArray &line = m_lines.lines()[pos.line];
+    const QList<int> starts = charStarts(line);
+    int i = int(std::lower_bound(starts.begin(), starts.end(), pos.offset) - starts.begin());
+    const int chars = int(starts.size()) - 1;
+    if (direction > 0) {
+        if (i >= chars)
+            return nextCharPos(pos);
+        // To the start of the next word: past this run, then past the blanks after it.
+        const CharClass start = classOf(line, starts[i]);
+        while (i < chars && classOf(line, starts[i]) == start)
+            ++i;
+        while (i < chars && classOf(line, starts[i]) == CharClass::Blank)
+            ++i;
+    } else {
+        if (i == 0)
+            return prevCharPos(pos);
+        while (i > 0 && classOf(line, starts[i - 1]) == CharClass::Blank)
+            --i;
+        if (i > 0) {
+            const CharClass start = classOf(line, starts[i - 1]);
+            while (i > 0 && classOf(line, starts[i - 1]) == start)
+                --i;
+        }
+    }
+    return {pos.line, starts[i]};
+}
+
+void TSynEditor::selectWordAt(TextPos pos)
+{
+    if (m_lines.count() == 0)
+        return;
+    const QByteArray &line = m_lines.lines()[pos.line];
+    if (line.isEmpty())
+        return;
+    const QList<int> starts = charStarts(line);
+    const int chars = int(starts.size()) - 1;
+    int i = int(std::lower_bound(starts.begin(), starts.end(), pos.offset) - starts.begin());
+    // Past the last character the word before the caret is meant.
+    i = std::min(i, chars - 1);
+    const CharClass word = classOf(line, starts[i]);
+    int first = i;
+    while (first > 0 && classOf(line, starts[first - 1]) == word)
+        --first;
+    int last = i + 1;
+    while (last < chars && classOf(line, starts[last]) == word)
+        ++last;
+    setSelectionPos({pos.line, starts[first]}, {pos.line, starts[last]});
+}
+
+int TSynEditor::displayRowOf(const Place &place) const
+{
+    const TextPos pos = place.pos;
+    int row = m_layout.rowOfPosition(pos.line, pos.offset);
+    if (place.atRowEnd && row > m_layout.firstRowOfLine(pos.line) &&
+        m_layout.row(row).start == pos.offset)
+        --row;
+    return row;
+}
+
+TSynEditor::Place TSynEditor::placeAtRowX(int row, int x) const
+{
+    const RowSpan span = m_layout.row(row);
+    const QByteArray &line = m_lines.lines()[span.line];
+    int offset = span.start;
+    while (offset < span.end) {
+        const int length = std::min(gbk::charLength(line, offset), span.end - offset);
+        const int left = (offset - span.start) * m_cellWidth;
+        // Left half: before the character; right half: after it.
+        if (2 * x < 2 * left + length * m_cellWidth)
+            break;
+        offset += length;
+    }
+    const bool lastRowOfLine =
+        row + 1 == m_layout.rowCount() || m_layout.lineOfRow(row + 1) != span.line;
+    return {{span.line, offset}, offset == span.end && !lastRowOfLine && offset > span.start};
+}
+
+TSynEditor::Place TSynEditor::placeAtPoint(QPoint point) const
+{
+    if (m_layout.rowCount() == 0)
+        return {};
+    const int y = point.y();
+    const int band = y >= 0 ? y / m_rowHeight : -((m_rowHeight - 1 - y) / m_rowHeight);
+    const int row = std::clamp(m_topRow - 1 + band, 0, m_layout.rowCount() - 1);
+    return placeAtRowX(row, point.x() - RowRenderer::kLeftMargin);
+}
+
+int TSynEditor::xOnRow(const Place &place) const
+{
+    if (m_layout.rowCount() == 0)
+        return 0;
+    return (place.pos.offset - m_layout.row(displayRowOf(place)).start) * m_cellWidth;
+}
+
+QPoint TSynEditor::pointFromPos(BufferCoord position) const
+{
+    const Place place{clampedPos(position), false};
+    if (m_layout.rowCount() == 0)
+        return {RowRenderer::kLeftMargin, 0};
+    return {RowRenderer::kLeftMargin + xOnRow(place),
+            (displayRowOf(place) - (m_topRow - 1)) * m_rowHeight};
+}
+
+BufferCoord TSynEditor::posFromPoint(QPoint point) const
+{
+    const TextPos pos = placeAtPoint(point).pos;
+    return {pos.line + 1, pos.offset + 1};
+}
+
+// Caret and selection -----------------------------------------------------------------------
+
+bool TSynEditor::readOnly() const
+{
+    return m_readOnly;
+}
+
+void TSynEditor::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+}
+
+BufferCoord TSynEditor::blockBegin() const
+{
+    const TextPos pos = selBegin();
+    return {pos.line + 1, pos.offset + 1};
+}
+
+BufferCoord TSynEditor::blockEnd() const
+{
+    const TextPos pos = selEnd();
+    return {pos.line + 1, pos.offset + 1};
+}
+
+bool TSynEditor::selAvail() const
+{
+    return m_anchor != m_caret.pos;
+}
+
+QByteArray TSynEditor::selText() const
+{
+    if (!selAvail())
+        return {};
+    return m_lines.textIn(selBegin(), selEnd()).join("\r\n");
+}
+
+void TSynEditor::setSelection(BufferCoord anchor, BufferCoord caret)
+{
+    setSelectionPos(clampedPos(anchor), clampedPos(caret));
+    ensureCaretVisible();
+}
+
+void TSynEditor::selectAll()
+{
+    if (m_lines.count() == 0)
+        return;
+    const int last = m_lines.count() - 1;
+    setSelectionPos({}, {last, int(m_lines.lines()[last].size())});
+    ensureCaretVisible();
+}
+
+void TSynEditor::setSelectionPos(TextPos anchor, TextPos caret)
+{
+    m_anchor = anchor;
+    m_caret = {caret, false};
+    m_goalX = -1;
+    m_lines.closeUndoMerge();
+    restartBlink();
+    viewport()->update();
+}
+
+void TSynEditor::moveCaret(Place place, bool extend)
+{
+    m_caret = place;
+    if (!extend)
+        m_anchor = place.pos;
+    m_lines.closeUndoMerge();
+    ensureCaretVisible();
+    restartBlink();
+    viewport()->update();
+}
+
+void TSynEditor::ensureCaretVisible()
+{
+    if (m_layout.rowCount() == 0)
+        return;
+    const int row = displayRowOf(m_caret) + 1;
+    if (row < m_topRow)
+        setTopRow(row);
+    else if (row > m_topRow + std::max(1, m_rowsInWindow) - 1)
+        setTopRow(row - std::max(1, m_rowsInWindow) + 1);
+}
+
+// Edits -------------------------------------------------------------------------------------
+
+void TSynEditor::insertPieces(const TextPieces &pieces, EditKind kind)
+{
+    if (m_readOnly)
+        return;
+    textview::UndoGroup group(m_lines, currentSelection());
+    const TextPos end = m_lines.replace(selBegin(), selEnd(), pieces, kind);
+    group.setSelectionAfter({end, end});
+    m_anchor = end;
+    m_caret = {end, false};
+    m_goalX = -1;
+    ensureCaretVisible();
+    restartBlink();
+    viewport()->update();
+}
+
+void TSynEditor::deleteRange(TextPos from, TextPos to, EditKind kind)
+{
+    if (m_readOnly || !(from < to))
+        return;
+    textview::UndoGroup group(m_lines, currentSelection());
+    m_lines.replace(from, to, {QByteArray()}, kind);
+    group.setSelectionAfter({from, from});
+    m_anchor = from;
+    m_caret = {from, false};
+    m_goalX = -1;
+    ensureCaretVisible();
+    restartBlink();
+    viewport()->update();
+}
+
+void TSynEditor::moveSelectionTo(TextPos target)
+{
+    const TextPos begin = selBegin();
+    const TextPos end = selEnd();
+    if (m_readOnly || !(begin < end) || (begin <= target && target <= end))
+        return;
+    const TextPieces pieces = m_lines.textIn(begin, end);
+    textview::UndoGroup group(m_lines, currentSelection());
+    TextPos start = target;
+    if (target < begin) {
+        m_lines.replace(begin, end, {QByteArray()});
+        m_lines.replace(target, target, pieces);
+    } else {
+        // Inserting behind the selection first leaves its place as it was; the removal then
+        // pulls the inserted text back by the removed length.
+        m_lines.replace(target, target, pieces);
+        m_lines.replace(begin, end, {QByteArray()});
+        start = target.line == end.line
+                    ? TextPos{begin.line, begin.offset + target.offset - end.offset}
+                    : TextPos{target.line - (end.line - begin.line), target.offset};
+    }
+    const TextPos stop = textview::endOf(start, pieces);
+    group.setSelectionAfter({start, stop});
+    m_anchor = start;
+    m_caret = {stop, false};
+    m_goalX = -1;
+    ensureCaretVisible();
+    viewport()->update();
+}
+
+bool TSynEditor::canUndo() const
+{
+    return !m_readOnly && m_lines.canUndo();
+}
+
+bool TSynEditor::canRedo() const
+{
+    return !m_readOnly && m_lines.canRedo();
+}
+
+void TSynEditor::undo()
+{
+    Selection selection;
+    if (!m_readOnly && m_lines.undo(selection))
+        applyUndoSelection(selection);
+}
+
+void TSynEditor::redo()
+{
+    Selection selection;
+    if (!m_readOnly && m_lines.redo(selection))
+        applyUndoSelection(selection);
+}
+
+void TSynEditor::applyUndoSelection(const Selection &selection)
+{
+    setSelectionPos(snapped(selection.anchor), snapped(selection.caret));
+    ensureCaretVisible();
+}
+
+// Clipboard ---------------------------------------------------------------------------------
+
+void TSynEditor::setClipboardAccess(textview::ClipboardAccess *clipboard)
+{
+    m_clipboard = clipboard;
+}
+
+textview::ClipboardAccess &TSynEditor::clipboard() const
+{
+    return m_clipboard ? *m_clipboard : textview::ClipboardAccess::system();
+}
+
+void TSynEditor::copyToClipboard()
+{
+    if (!selAvail())
+        return;
+    if (!clipboard().setMimeData(textview::clipboardData(m_lines.textIn(selBegin(), selEnd()))))
+        throw textview::ClipboardError("Clipboard copy operation failed");
+}
+
+void TSynEditor::cutToClipboard()
+{
+    if (m_readOnly || !selAvail())
+        return;
+    // A failed copy throws before anything is deleted.
+    copyToClipboard();
+    deleteRange(selBegin(), selEnd(), EditKind::Other);
+}
+
+void TSynEditor::pasteFromClipboard()
+{
+    if (m_readOnly)
+        return;
+    const QMimeData *data = clipboard().mimeData();
+    if (!data)
+        throw textview::ClipboardError("Cannot open clipboard");
+    TextPieces pieces;
+    if (textview::pastedText(*data, pieces))
+        insertPieces(pieces, EditKind::Other);
+}
+
+// Keys --------------------------------------------------------------------------------------
+
+bool TSynEditor::event(QEvent *event)
+{
+    // Keys the view acts on are not taken by the window's shortcuts while it has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isCommandKey(key) || !typedText(key).isEmpty()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool TSynEditor::isCommandKey(const QKeyEvent *event) const
+{
+    const Qt::KeyboardModifiers modifiers = plainModifiers(event);
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    const bool shift = modifiers == Qt::ShiftModifier;
+    const bool ctrlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    switch (event->key()) {
+    case Qt::Key_Z:
+        return ctrl || ctrlShift;
+    case Qt::Key_Y:
+    case Qt::Key_X:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_A:
+        return ctrl;
+    case Qt::Key_Insert:
+        return ctrl || shift;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return !modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::MetaModifier);
+    default:
+        return false;
+    }
+}
+
+bool TSynEditor::handleCommandKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = plainModifiers(event);
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    const bool shift = modifiers == Qt::ShiftModifier;
+    const bool ctrlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool none = modifiers == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Z:
+        if (ctrl)
+            undo();
+        else if (ctrlShift)
+            redo();
+        else
+            return false;
+        return true;
+    case Qt::Key_Y:
+        if (!ctrl)
+            return false;
+        redo();
+        return true;
+    case Qt::Key_X:
+        if (!ctrl)
+            return false;
+        cutToClipboard();
+        return true;
+    case Qt::Key_C:
+        if (!ctrl)
+            return false;
+        copyToClipboard();
+        return true;
+    case Qt::Key_V:
+        if (!ctrl)
+            return false;
+        pasteFromClipboard();
+        return true;
+    case Qt::Key_A:
+        if (!ctrl)
+            return false;
+        selectAll();
+        return true;
+    case Qt::Key_Insert:
+        if (ctrl)
+            copyToClipboard();
+        else if (shift)
+            pasteFromClipboard();
+        else
+            return false;
+        return true;
+    case Qt::Key_Delete:
+        if (shift) {
+            cutToClipboard();
+        } else if (none || ctrl) {
+            if (selAvail())
+                deleteRange(selBegin(), selEnd(), EditKind::Other);
+            else
+                deleteRange(caretPos(),
+                            ctrl ? wordBoundary(caretPos(), 1) : nextCharPos(caretPos()),
+                            EditKind::DeleteForward);
+        } else {
+            return false;
+        }
+        return true;
+    case Qt::Key_Backspace:
+        if (!none && !shift && !ctrl)
+            return false;
+        if (selAvail())
+            deleteRange(selBegin(), selEnd(), EditKind::Other);
+        else
+            deleteRange(ctrl ? wordBoundary(caretPos(), -1) : prevCharPos(caretPos()), caretPos(),
+                        EditKind::DeleteBack);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!none && !shift)
+            return false;
+        insertPieces({QByteArray(), QByteArray()}, EditKind::Typing);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TSynEditor::handleMoveKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = plainModifiers(event);
+    if (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    const bool extend = modifiers.testFlag(Qt::ShiftModifier);
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const int rows = m_layout.rowCount();
+    const int key = event->key();
+    if (rows == 0)
+        return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+               key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
+               key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+
+    const int row = displayRowOf(m_caret);
+    const int goal = m_goalX >= 0 ? m_goalX : xOnRow(m_caret);
+    switch (key) {
+    case Qt::Key_Left:
+        if (selAvail() && !extend && !ctrl)
+            moveCaret({selBegin(), false}, false);
+        else
+            moveCaret({ctrl ? wordBoundary(caretPos(), -1) : prevCharPos(caretPos()), false},
+                      extend);
+        return true;
+    case Qt::Key_Right:
+        if (selAvail() && !extend && !ctrl)
+            moveCaret({selEnd(), false}, false);
+        else
+            moveCaret({ctrl ? wordBoundary(caretPos(), 1) : nextCharPos(caretPos()), false},
+                      extend);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            // Scrolls the text by a row, the caret staying where it is.
+            setTopRow(m_topRow + (key == Qt::Key_Up ? -1 : 1));
+            return true;
+        }
+        const int page = std::max(1, m_rowsInWindow);
+        int step = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            step = key == Qt::Key_PageUp ? -page : page;
+            setTopRow(m_topRow + step);
+        }
+        const int target = std::clamp(row + step, 0, rows - 1);
+        Place place = placeAtRowX(target, goal);
+        if (target == row && step < 0)
+            place = {{place.pos.line, m_layout.row(row).start}, false};
+        else if (target == row && step > 0)
+            place = placeAtRowX(row, INT_MAX / 2);
+        moveCaret(place, extend);
+        m_goalX = goal;
+        return true;
+    }
+    case Qt::Key_Home:
+        if (ctrl)
+            moveCaret({{0, 0}, false}, extend);
+        else
+            moveCaret({{m_layout.row(row).line, m_layout.row(row).start}, false}, extend);
+        return true;
+    case Qt::Key_End:
+        if (ctrl) {
+            const int last = m_lines.count() - 1;
+            moveCaret({{last, int(m_lines.lines()[last].size())}, false}, extend);
+        } else {
+            moveCaret(placeAtRowX(row, INT_MAX / 2), extend);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TSynEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (m_mouseMode == MouseMode::Dragging && event->key() == Qt::Key_Escape) {
+        m_mouseMode = MouseMode::None;
+        viewport()->update();
+        return;
+    }
+    if (handleCommandKey(event) || handleMoveKey(event)) {
+        event->accept();
+        return;
+    }
+    const QString text = typedText(event);
+    if (!text.isEmpty()) {
+        insertPieces({gbk::fromUnicode(text)}, EditKind::Typing);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+// Mouse -------------------------------------------------------------------------------------
+
+void TSynEditor::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    m_pressPoint = point;
+    m_lastMousePoint = point;
+    const Place place = placeAtPoint(point);
+    if (event->modifiers().testFlag(Qt::ShiftModifier)) {
+        moveCaret(place, true);
+        m_mouseMode = MouseMode::Selecting;
+    } else if (selAvail() && selBegin() <= place.pos && place.pos < selEnd() && !m_readOnly) {
+        // Perhaps the start of a drag; a plain click places the caret on release.
+        m_mouseMode = MouseMode::MaybeDrag;
+    } else {
+        moveCaret(place, false);
+        m_mouseMode = MouseMode::Selecting;
+    }
+}
+
+void TSynEditor::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint point = event->position().toPoint();
+    m_lastMousePoint = point;
+    switch (m_mouseMode) {
+    case MouseMode::None:
+        return;
+    case MouseMode::Selecting:
+        moveCaret(placeAtPoint(point), true);
+        break;
+    case MouseMode::MaybeDrag:
+        if ((point - m_pressPoint).manhattanLength() <
+            QGuiApplication::styleHints()->startDragDistance())
+            return;
+        m_mouseMode = MouseMode::Dragging;
+        viewport()->setCursor(Qt::DragMoveCursor);
+        Q_FALLTHROUGH();
+    case MouseMode::Dragging:
+        m_dropPos = placeAtPoint(point).pos;
+        viewport()->update();
+        break;
+    }
+    const bool outside = point.y() < 0 || point.y() >= viewport()->height();
+    if (outside && !m_autoScrollTimer.isActive())
+        m_autoScrollTimer.start(kAutoScrollInterval, this);
+    else if (!outside)
+        m_autoScrollTimer.stop();
+}
+
+void TSynEditor::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_autoScrollTimer.stop();
+    const MouseMode mode = m_mouseMode;
+    m_mouseMode = MouseMode::None;
+    const QPoint point = event->position().toPoint();
+    if (mode == MouseMode::MaybeDrag) {
+        moveCaret(placeAtPoint(point), false);
+    } else if (mode == MouseMode::Dragging) {
+        viewport()->setCursor(Qt::IBeamCursor);
+        const TextPos target = placeAtPoint(point).pos;
+        if (target < selBegin() || selEnd() < target)
+            moveSelectionTo(target);
+        else
+            moveCaret({target, false}, false);
+    }
+}
+
+void TSynEditor::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    event->accept();
+    m_mouseMode = MouseMode::None;
+    m_autoScrollTimer.stop();
+    // In the left margin the click only raises the event.
+    if (event->position().x() >= RowRenderer::kLeftMargin)
+        selectWordAt(placeAtPoint(event->position().toPoint()).pos);
+    emit dblClick();
+}
+
+// Input methods -----------------------------------------------------------------------------
+
+void TSynEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (m_readOnly) {
+        event->ignore();
+        return;
+    }
+    if (!event->commitString().isEmpty())
+        insertPieces({gbk::fromUnicode(event->commitString())}, EditKind::Other);
+    m_preedit = event->preeditString();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant TSynEditor::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const auto unicodeOffset = [this](TextPos pos) {
+        if (m_lines.count() == 0)
+            return 0;
+        return int(
+            gbk::toUnicode(QByteArrayView(m_lines.lines()[pos.line]).first(pos.offset)).size());
+    };
+    switch (query) {
+    case Qt::ImEnabled:
+        return !m_readOnly;
+    case Qt::ImCursorRectangle:
+        return caretRect().translated(viewport()->pos());
+    case Qt::ImFont:
+        return m_renderer.style.font;
+    case Qt::ImCursorPosition:
+        return unicodeOffset(caretPos());
+    case Qt::ImAnchorPosition:
+        return m_anchor.line == caretPos().line ? unicodeOffset(m_anchor)
+                                                : unicodeOffset(caretPos());
+    case Qt::ImSurroundingText:
+        return m_lines.count() == 0 ? QString() : gbk::toUnicode(m_lines.lines()[caretPos().line]);
+    case Qt::ImCurrentSelection:
+        return gbk::toUnicode(m_lines.textIn(selBegin(), selEnd()).join('\n'));
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// Focus, blinking and auto-scrolling --------------------------------------------------------
+
+void TSynEditor::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+}
+
+void TSynEditor::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_blinkTimer.stop();
+    viewport()->update();
+}
+
+void TSynEditor::restartBlink()
+{
+    m_caretShown = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash > 0)
+        m_blinkTimer.start(flash / 2, this);
+    else
+        m_blinkTimer.stop();
+    viewport()->update(caretRect().adjusted(-1, 0, 1, 0));
+}
+
+void TSynEditor::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_blinkTimer.timerId()) {
+        m_caretShown = !m_caretShown;
+        viewport()->update(caretRect().adjusted(-1, 0, 1, 0));
+        return;
+    }
+    if (event->timerId() == m_autoScrollTimer.timerId()) {
+        const int y = m_lastMousePoint.y();
+        if (y < 0)
+            setTopRow(m_topRow - 1);
+        else if (y >= viewport()->height())
+            setTopRow(m_topRow + 1);
+        const QPoint inside(m_lastMousePoint.x(), std::clamp(y, 0, viewport()->height() - 1));
+        if (m_mouseMode == MouseMode::Selecting) {
+            m_caret = placeAtPoint(inside);
+            viewport()->update();
+        } else if (m_mouseMode == MouseMode::Dragging) {
+            m_dropPos = placeAtPoint(inside).pos;
+            viewport()->update();
+        } else {
+            m_autoScrollTimer.stop();
+        }
+        return;
+    }
+    QAbstractScrollArea::timerEvent(event);
+}
+
+// Caret, input-method text, drop mark and scroll hint ---------------------------------------
+
+QRect TSynEditor::caretRect() const
+{
+    if (m_layout.rowCount() == 0)
+        return {RowRenderer::kLeftMargin, (m_rowHeight - m_textHeight) / 2, kCaretWidth,
+                m_textHeight};
+    const int row = displayRowOf(m_caret);
+    const int top = (row - (m_topRow - 1)) * m_rowHeight + (m_rowHeight - m_textHeight) / 2;
+    const int x =
+        std::min(RowRenderer::kLeftMargin + xOnRow(m_caret), viewport()->width() - kCaretWidth);
+    return {x, top, kCaretWidth, m_textHeight};
+}
+
+bool TSynEditor::scrollHintVisible() const
+{
+    return m_scrollHint;
+}
+
+QString TSynEditor::scrollHintText() const
+{
+    const int line = m_layout.rowCount() == 0 ? 1 : m_layout.lineOfRow(m_topRow - 1) + 1;
+    return QStringLiteral("Top Line: %1").arg(line);
+}
+
+QRect TSynEditor::scrollHintRect() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int width =
+        std::min(kScrollHintMaxWidth, metrics.horizontalAdvance(scrollHintText()) + 8);
+    const int height = metrics.height() + 4;
+    return {viewport()->width() - kScrollHintRightGap - width, kScrollHintTop, width, height};
+}
+
+void TSynEditor::paintCaretAndHints(QPainter &painter)
+{
+    const textview::RowStyle &style = m_renderer.style;
+    const bool active = m_activeLine.visible;
+    const QColor ink = active && style.activeText.isValid() ? style.activeText : style.text;
+    const QRect caret = caretRect();
+
+    if (!m_preedit.isEmpty() && m_layout.rowCount() > 0) {
+        // The text being composed sits at the caret on the grid, underlined, over what follows.
+        const QByteArray bytes = gbk::fromUnicode(m_preedit);
+        const QColor back =
+            active && style.activeBackground.isValid() ? style.activeBackground : style.background;
+        const QRect box(caret.left(), caret.top(), int(bytes.size()) * m_cellWidth, m_textHeight);
+        painter.fillRect(box, back);
+        painter.setFont(style.font);
+        painter.setPen(ink);
+        int x = box.left();
+        for (const QChar c : m_preedit) {
+            const int cells = int(gbk::fromUnicode(QString(c)).size());
+            painter.drawText(QPoint(x, box.top() + style.ascent), QString(c));
+            x += cells * m_cellWidth;
+        }
+        painter.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
+        if (hasFocus())
+            painter.fillRect(QRect(box.right() + 1, caret.top(), kCaretWidth, m_textHeight), ink);
+    } else if (hasFocus() && m_caretShown) {
+        painter.fillRect(caret, ink);
+    }
+
+    if (m_mouseMode == MouseMode::Dragging && m_layout.rowCount() > 0) {
+        const QPoint drop = pointFromPos({m_dropPos.line + 1, m_dropPos.offset + 1});
+        const int top = drop.y() + (m_rowHeight - m_textHeight) / 2;
+        painter.fillRect(QRect(drop.x(), top, kCaretWidth, m_textHeight),
+                         QBrush(style.text, Qt::Dense4Pattern));
+    }
+
+    if (m_scrollHint) {
+        const QRect box = scrollHintRect();
+        painter.fillRect(box, toQColor(kScrollHintColor, palette()));
+        painter.setPen(Qt::black);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        painter.setFont(font());
+        painter.drawText(
+            box.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+            fontMetrics().elidedText(scrollHintText(), Qt::ElideRight, box.width() - 8));
+    }
+}
