@@ -1,38 +1,26 @@
-// The text view's editing side: caret and selection, keys, mouse, input methods, clipboard and
-// undo. Layout and painting of the rows live in tsyneditor.cpp.
+// The text view's editing side: caret and selection in the text, keys, input methods,
+// clipboard and undo. Layout and painting of the rows live in tsyneditor.cpp; hit-testing, the
+// mouse, the caret's drawing and the scroll hint in tsyneditormouse.cpp.
 
 #include "gbk/codec.h"
 #include "textview/clipboard.h"
 #include "textview/tsyneditor.h"
 
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollBar>
-#include <QStyleHints>
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 
 using textview::EditKind;
-using textview::RowRenderer;
 using textview::RowSpan;
 using textview::Selection;
 using textview::TextPieces;
 using textview::TextPos;
 
 namespace {
-
-constexpr int kCaretWidth = 2;
-constexpr int kAutoScrollInterval = 50;
-constexpr TColor kScrollHintColor = 15724527;
-constexpr int kScrollHintTop = 10;
-constexpr int kScrollHintRightGap = 4;
-constexpr int kScrollHintMaxWidth = 200;
 
 // Word classes for double-click selection and word-wise caret moves. A word is a run of one
 // class: Latin letters, digits and underscores; double-byte letters and digits (Chinese
@@ -88,8 +76,6 @@ QString typedText(const QKeyEvent *event)
 }
 
 } // namespace
-
-// Positions ---------------------------------------------------------------------------------
 
 TextPos TSynEditor::caretPos() const
 {
@@ -216,69 +202,6 @@ void TSynEditor::selectWordAt(TextPos pos)
         ++last;
     setSelectionPos({pos.line, starts[first]}, {pos.line, starts[last]});
 }
-
-int TSynEditor::displayRowOf(const Place &place) const
-{
-    const TextPos pos = place.pos;
-    int row = m_layout.rowOfPosition(pos.line, pos.offset);
-    if (place.atRowEnd && row > m_layout.firstRowOfLine(pos.line) &&
-        m_layout.row(row).start == pos.offset)
-        --row;
-    return row;
-}
-
-TSynEditor::Place TSynEditor::placeAtRowX(int row, int x) const
-{
-    const RowSpan span = m_layout.row(row);
-    const QByteArray &line = m_lines.lines()[span.line];
-    int offset = span.start;
-    while (offset < span.end) {
-        const int length = std::min(gbk::charLength(line, offset), span.end - offset);
-        const int left = (offset - span.start) * m_cellWidth;
-        // Left half: before the character; right half: after it.
-        if (2 * x < 2 * left + length * m_cellWidth)
-            break;
-        offset += length;
-    }
-    const bool lastRowOfLine =
-        row + 1 == m_layout.rowCount() || m_layout.lineOfRow(row + 1) != span.line;
-    return {{span.line, offset}, offset == span.end && !lastRowOfLine && offset > span.start};
-}
-
-TSynEditor::Place TSynEditor::placeAtPoint(QPoint point) const
-{
-    if (m_layout.rowCount() == 0)
-        return {};
-    const int y = point.y();
-    const int band = y >= 0 ? y / m_rowHeight : -((m_rowHeight - 1 - y) / m_rowHeight);
-    const int row = std::clamp(m_topRow - 1 + band, 0, m_layout.rowCount() - 1);
-    return placeAtRowX(row, point.x() - RowRenderer::kLeftMargin);
-}
-
-int TSynEditor::xOnRow(const Place &place) const
-{
-    if (m_layout.rowCount() == 0)
-        return 0;
-    return (place.pos.offset - m_layout.row(displayRowOf(place)).start) * m_cellWidth;
-}
-
-QPoint TSynEditor::pointFromPos(BufferCoord position) const
-{
-    const Place place{clampedPos(position), false};
-    if (m_layout.rowCount() == 0)
-        return {RowRenderer::kLeftMargin, 0};
-    return {RowRenderer::kLeftMargin + xOnRow(place),
-            (displayRowOf(place) - (m_topRow - 1)) * m_rowHeight};
-}
-
-BufferCoord TSynEditor::posFromPoint(QPoint point) const
-{
-    const TextPos pos = placeAtPoint(point).pos;
-    return {pos.line + 1, pos.offset + 1};
-}
-
-// Caret and selection -----------------------------------------------------------------------
-
 bool TSynEditor::readOnly() const
 {
     return m_readOnly;
@@ -359,8 +282,6 @@ void TSynEditor::ensureCaretVisible()
     else if (row > m_topRow + std::max(1, m_rowsInWindow) - 1)
         setTopRow(row - std::max(1, m_rowsInWindow) + 1);
 }
-
-// Edits -------------------------------------------------------------------------------------
 
 void TSynEditor::insertPieces(const TextPieces &pieces, EditKind kind)
 {
@@ -451,9 +372,6 @@ void TSynEditor::applyUndoSelection(const Selection &selection)
     setSelectionPos(snapped(selection.anchor), snapped(selection.caret));
     ensureCaretVisible();
 }
-
-// Clipboard ---------------------------------------------------------------------------------
-
 void TSynEditor::setClipboardAccess(textview::ClipboardAccess *clipboard)
 {
     m_clipboard = clipboard;
@@ -492,9 +410,6 @@ void TSynEditor::pasteFromClipboard()
     if (textview::pastedText(*data, pieces))
         insertPieces(pieces, EditKind::Other);
 }
-
-// Keys --------------------------------------------------------------------------------------
-
 bool TSynEditor::event(QEvent *event)
 {
     // Keys the view acts on are not taken by the window's shortcuts while it has the focus.
@@ -720,95 +635,6 @@ void TSynEditor::keyPressEvent(QKeyEvent *event)
     }
     event->ignore();
 }
-
-// Mouse -------------------------------------------------------------------------------------
-
-void TSynEditor::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint point = event->position().toPoint();
-    m_pressPoint = point;
-    m_lastMousePoint = point;
-    const Place place = placeAtPoint(point);
-    if (event->modifiers().testFlag(Qt::ShiftModifier)) {
-        moveCaret(place, true);
-        m_mouseMode = MouseMode::Selecting;
-    } else if (selAvail() && selBegin() <= place.pos && place.pos < selEnd() && !m_readOnly) {
-        // Perhaps the start of a drag; a plain click places the caret on release.
-        m_mouseMode = MouseMode::MaybeDrag;
-    } else {
-        moveCaret(place, false);
-        m_mouseMode = MouseMode::Selecting;
-    }
-}
-
-void TSynEditor::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    const QPoint point = event->position().toPoint();
-    m_lastMousePoint = point;
-    switch (m_mouseMode) {
-    case MouseMode::None:
-        return;
-    case MouseMode::Selecting:
-        moveCaret(placeAtPoint(point), true);
-        break;
-    case MouseMode::MaybeDrag:
-        if ((point - m_pressPoint).manhattanLength() <
-            QGuiApplication::styleHints()->startDragDistance())
-            return;
-        m_mouseMode = MouseMode::Dragging;
-        viewport()->setCursor(Qt::DragMoveCursor);
-        Q_FALLTHROUGH();
-    case MouseMode::Dragging:
-        m_dropPos = placeAtPoint(point).pos;
-        viewport()->update();
-        break;
-    }
-    const bool outside = point.y() < 0 || point.y() >= viewport()->height();
-    if (outside && !m_autoScrollTimer.isActive())
-        m_autoScrollTimer.start(kAutoScrollInterval, this);
-    else if (!outside)
-        m_autoScrollTimer.stop();
-}
-
-void TSynEditor::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_autoScrollTimer.stop();
-    const MouseMode mode = m_mouseMode;
-    m_mouseMode = MouseMode::None;
-    const QPoint point = event->position().toPoint();
-    if (mode == MouseMode::MaybeDrag) {
-        moveCaret(placeAtPoint(point), false);
-    } else if (mode == MouseMode::Dragging) {
-        viewport()->setCursor(Qt::IBeamCursor);
-        const TextPos target = placeAtPoint(point).pos;
-        if (target < selBegin() || selEnd() < target)
-            moveSelectionTo(target);
-        else
-            moveCaret({target, false}, false);
-    }
-}
-
-void TSynEditor::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    event->accept();
-    m_mouseMode = MouseMode::None;
-    m_autoScrollTimer.stop();
-    // In the left margin the click only raises the event.
-    if (event->position().x() >= RowRenderer::kLeftMargin)
-        selectWordAt(placeAtPoint(event->position().toPoint()).pos);
-    emit dblClick();
-}
-
-// Input methods -----------------------------------------------------------------------------
-
 void TSynEditor::inputMethodEvent(QInputMethodEvent *event)
 {
     if (m_readOnly) {
@@ -850,141 +676,5 @@ QVariant TSynEditor::inputMethodQuery(Qt::InputMethodQuery query) const
         return int(Qt::ImhMultiLine);
     default:
         return QAbstractScrollArea::inputMethodQuery(query);
-    }
-}
-
-// Focus, blinking and auto-scrolling --------------------------------------------------------
-
-void TSynEditor::focusInEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    restartBlink();
-}
-
-void TSynEditor::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    m_blinkTimer.stop();
-    viewport()->update();
-}
-
-void TSynEditor::restartBlink()
-{
-    m_caretShown = true;
-    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
-    if (hasFocus() && flash > 0)
-        m_blinkTimer.start(flash / 2, this);
-    else
-        m_blinkTimer.stop();
-    viewport()->update(caretRect().adjusted(-1, 0, 1, 0));
-}
-
-void TSynEditor::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == m_blinkTimer.timerId()) {
-        m_caretShown = !m_caretShown;
-        viewport()->update(caretRect().adjusted(-1, 0, 1, 0));
-        return;
-    }
-    if (event->timerId() == m_autoScrollTimer.timerId()) {
-        const int y = m_lastMousePoint.y();
-        if (y < 0)
-            setTopRow(m_topRow - 1);
-        else if (y >= viewport()->height())
-            setTopRow(m_topRow + 1);
-        const QPoint inside(m_lastMousePoint.x(), std::clamp(y, 0, viewport()->height() - 1));
-        if (m_mouseMode == MouseMode::Selecting) {
-            m_caret = placeAtPoint(inside);
-            viewport()->update();
-        } else if (m_mouseMode == MouseMode::Dragging) {
-            m_dropPos = placeAtPoint(inside).pos;
-            viewport()->update();
-        } else {
-            m_autoScrollTimer.stop();
-        }
-        return;
-    }
-    QAbstractScrollArea::timerEvent(event);
-}
-
-// Caret, input-method text, drop mark and scroll hint ---------------------------------------
-
-QRect TSynEditor::caretRect() const
-{
-    if (m_layout.rowCount() == 0)
-        return {RowRenderer::kLeftMargin, (m_rowHeight - m_textHeight) / 2, kCaretWidth,
-                m_textHeight};
-    const int row = displayRowOf(m_caret);
-    const int top = (row - (m_topRow - 1)) * m_rowHeight + (m_rowHeight - m_textHeight) / 2;
-    const int x =
-        std::min(RowRenderer::kLeftMargin + xOnRow(m_caret), viewport()->width() - kCaretWidth);
-    return {x, top, kCaretWidth, m_textHeight};
-}
-
-bool TSynEditor::scrollHintVisible() const
-{
-    return m_scrollHint;
-}
-
-QString TSynEditor::scrollHintText() const
-{
-    const int line = m_layout.rowCount() == 0 ? 1 : m_layout.lineOfRow(m_topRow - 1) + 1;
-    return QStringLiteral("Top Line: %1").arg(line);
-}
-
-QRect TSynEditor::scrollHintRect() const
-{
-    const QFontMetrics metrics = fontMetrics();
-    const int width =
-        std::min(kScrollHintMaxWidth, metrics.horizontalAdvance(scrollHintText()) + 8);
-    const int height = metrics.height() + 4;
-    return {viewport()->width() - kScrollHintRightGap - width, kScrollHintTop, width, height};
-}
-
-void TSynEditor::paintCaretAndHints(QPainter &painter)
-{
-    const textview::RowStyle &style = m_renderer.style;
-    const bool active = m_activeLine.visible;
-    const QColor ink = active && style.activeText.isValid() ? style.activeText : style.text;
-    const QRect caret = caretRect();
-
-    if (!m_preedit.isEmpty() && m_layout.rowCount() > 0) {
-        // The text being composed sits at the caret on the grid, underlined, over what follows.
-        const QByteArray bytes = gbk::fromUnicode(m_preedit);
-        const QColor back =
-            active && style.activeBackground.isValid() ? style.activeBackground : style.background;
-        const QRect box(caret.left(), caret.top(), int(bytes.size()) * m_cellWidth, m_textHeight);
-        painter.fillRect(box, back);
-        painter.setFont(style.font);
-        painter.setPen(ink);
-        int x = box.left();
-        for (const QChar c : m_preedit) {
-            const int cells = int(gbk::fromUnicode(QString(c)).size());
-            painter.drawText(QPoint(x, box.top() + style.ascent), QString(c));
-            x += cells * m_cellWidth;
-        }
-        painter.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
-        if (hasFocus())
-            painter.fillRect(QRect(box.right() + 1, caret.top(), kCaretWidth, m_textHeight), ink);
-    } else if (hasFocus() && m_caretShown) {
-        painter.fillRect(caret, ink);
-    }
-
-    if (m_mouseMode == MouseMode::Dragging && m_layout.rowCount() > 0) {
-        const QPoint drop = pointFromPos({m_dropPos.line + 1, m_dropPos.offset + 1});
-        const int top = drop.y() + (m_rowHeight - m_textHeight) / 2;
-        painter.fillRect(QRect(drop.x(), top, kCaretWidth, m_textHeight),
-                         QBrush(style.text, Qt::Dense4Pattern));
-    }
-
-    if (m_scrollHint) {
-        const QRect box = scrollHintRect();
-        painter.fillRect(box, toQColor(kScrollHintColor, palette()));
-        painter.setPen(Qt::black);
-        painter.drawRect(box.adjusted(0, 0, -1, -1));
-        painter.setFont(font());
-        painter.drawText(
-            box.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-            fontMetrics().elidedText(scrollHintText(), Qt::ElideRight, box.width() - 8));
     }
 }
