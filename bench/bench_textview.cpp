@@ -1,5 +1,6 @@
 // Times the text view on a large text: replacing the whole text (split into rows), scrolling to
-// the last row and painting it. Prints medians over several runs. Run from the build folder:
+// the last row and painting it, and one typed character in the middle of the text until painted.
+// Prints medians over several runs. Run from the build folder:
 //   QT_QPA_PLATFORM=offscreen bin/bench_textview [file.txt]
 // Without a file it makes 100,000 lines of Chinese text, about 5 MB.
 #include "anthology/textfiles.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,7 +47,7 @@ int main(int argc, char **argv)
     }
 
     constexpr int kRuns = 7;
-    std::vector<double> load, scroll;
+    std::vector<double> load, scroll, typing;
     for (int run = 0; run < kRuns; ++run) {
         TSynEditor view;
         view.resize(473, 409);
@@ -59,9 +61,20 @@ int main(int argc, char **argv)
         view.setTopRow(view.displayRowCount());
         view.grab();
         scroll.push_back(timer.nsecsElapsed() / 1e6);
+
+        view.setCaretXY({int(view.lines().size()) / 2, 5});
+        view.grab();
+        for (int key = 0; key < 20; ++key) {
+            timer.restart();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(&view, &press);
+            view.grab();
+            typing.push_back(timer.nsecsElapsed() / 1e6);
+        }
     }
-    std::printf(
-        "%lld bytes: split+wrap+paint %.1f ms, scroll to end+paint %.1f ms (medians of %d)\n",
-        static_cast<long long>(bytes.size()), median(load), median(scroll), kRuns);
+    std::printf("%lld bytes: split+wrap+paint %.1f ms, scroll to end+paint %.1f ms, one typed "
+                "character+paint %.2f ms (medians of %d)\n",
+                static_cast<long long>(bytes.size()), median(load), median(scroll), median(typing),
+                kRuns);
     return 0;
 }

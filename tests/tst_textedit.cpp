@@ -1,4 +1,6 @@
+#include "app/application.h"
 #include "app/fontsubstitutions.h"
+#include "app/messagebox.h"
 #include "gbk/codec.h"
 #include "textview/clipboard.h"
 #include "textview/linebuffer.h"
@@ -117,6 +119,7 @@ private slots:
     void privateTypeRoundTripsBytesUnicodeCannotHold();
     void readOnlyViewRefusesCutPasteAndTyping();
     void clipboardFailuresLeaveTheTextAlone();
+    void clipboardFailureOfAKeyIsReportedAndEditingGoesOn();
 
     void dragMovesTheSelectionAsOneStep();
     void doubleClickSelectsTheWordThenRaisesTheEvent_data();
@@ -779,6 +782,29 @@ void TestTextEdit::clipboardFailuresLeaveTheTextAlone()
     QVERIFY(!view->canUndo());
 }
 
+void TestTextEdit::clipboardFailureOfAKeyIsReportedAndEditingGoesOn()
+{
+    QList<app::MessageBoxRequest> seen;
+    app::setMessageHook([&](const app::MessageBoxRequest &r) { seen.append(r); });
+    FakeClipboard clipboard;
+    clipboard.canOpen = false;
+    TSynEditor *view = makeView();
+    view->setClipboardAccess(&clipboard);
+    view->setTextLines({{"text"}, LineBreak::CR});
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    clipboard.canOpen = true;
+    clipboard.content->setData(textview::kGbkMimeType, QByteArray());
+    QTest::keyClick(view, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::keyClicks(view, "more ");
+    app::setMessageHook({});
+
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].text, QStringLiteral("Cannot open clipboard."));
+    QCOMPARE(seen[0].icon, app::MessageIcon::Error);
+    QCOMPARE(seen[1].text, QStringLiteral("Clipboard paste operation failed."));
+    QCOMPARE(view->lines(), QList<QByteArray>{"more text"});
+}
+
 void TestTextEdit::dragMovesTheSelectionAsOneStep()
 {
     TSynEditor *view = makeView();
@@ -941,5 +967,11 @@ void TestTextEdit::scrollHintNamesTheTopLineWhileTheThumbIsDragged()
     QVERIFY(QColor(after.pixel(box.left() + 3, box.top() + 3)) != QColor(239, 239, 239));
 }
 
-QTEST_MAIN(TestTextEdit)
+int main(int argc, char **argv)
+{
+    // The application object turns errors escaping an event handler into message boxes.
+    app::Application application(argc, argv);
+    TestTextEdit test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_textedit.moc"

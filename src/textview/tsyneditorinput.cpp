@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <vector>
 
 using textview::EditKind;
 using textview::RowSpan;
@@ -38,12 +39,16 @@ CharClass classOf(const QByteArray &line, int offset)
             return CharClass::Latin;
         return CharClass::Punctuation;
     }
-    const QByteArrayView character(line.constData() + offset, 2);
-    if (!gbk::isValidChar(character))
-        return CharClass::Punctuation;
-    const QString text = gbk::toUnicode(character);
-    return !text.isEmpty() && text.at(0).isLetterOrNumber() ? CharClass::DoubleByteWord
-                                                            : CharClass::Punctuation;
+    // Each double-byte code is classified through the codec once: a word can be a whole line
+    // of Chinese text without punctuation.
+    static std::vector<char> s_known(0x10000, 0);
+    char &known = s_known[(size_t(byte) << 8) | uchar(line[offset + 1])];
+    if (known == 0) {
+        const QByteArrayView character(line.constData() + offset, 2);
+        const QString text = gbk::isValidChar(character) ? gbk::toUnicode(character) : QString();
+        known = text.size() == 1 && text.at(0).isLetterOrNumber() ? 1 : 2;
+    }
+    return known == 1 ? CharClass::DoubleByteWord : CharClass::Punctuation;
 }
 
 // Offsets at which the characters of `line` start, and its length at the end.
