@@ -7,6 +7,8 @@
 #include "textview/rowlayout.h"
 #include "textview/tsyneditor.h"
 
+#include "textsamples.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -28,20 +30,6 @@ namespace {
 using textview::TextPos;
 
 const QColor kActiveBackground(253, 249, 232);
-
-QByteArray gbkBytes(const QString &text)
-{
-    return gbk::fromUnicode(text);
-}
-
-QByteArray chinese(int count)
-{
-    const QString poem = QStringLiteral("床前明月光疑是地上霜举头望明月低头思故乡");
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += poem.at(i % poem.size());
-    return gbkBytes(text);
-}
 
 QString coordText(BufferCoord c)
 {
@@ -158,13 +146,7 @@ void TestTextEdit::randomEditsKeepRowsAsAFullRebuildAndUndoRestoresTheText()
 {
     textview::LineBuffer buffer;
     textview::RowLayout layout(buffer);
-    QObject::connect(&buffer, &textview::LineBuffer::textReset, [&] { layout.rebuild(); });
-    QObject::connect(&buffer, &textview::LineBuffer::linesChanged,
-                     [&](int first, int count) { layout.linesChanged(first, count); });
-    QObject::connect(&buffer, &textview::LineBuffer::linesInserted,
-                     [&](int first, int count) { layout.linesInserted(first, count); });
-    QObject::connect(&buffer, &textview::LineBuffer::linesRemoved,
-                     [&](int first, int count) { layout.linesRemoved(first, count); });
+    followBuffer(layout, buffer);
     layout.setColumnsPerRow(17);
     const TextLines original{{chinese(40), "a few words here", QByteArray(), chinese(9)},
                              LineBreak::CRLF};

@@ -4,6 +4,8 @@
 #include "textview/rowlayout.h"
 #include "textview/tsyneditor.h"
 
+#include "textsamples.h"
+
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -28,21 +30,6 @@ const QColor kWhite(255, 255, 255);
 const QColor kSilver(192, 192, 192);
 const QColor kActiveBackground(253, 249, 232);
 const QColor kActiveText(128, 111, 28);
-
-QByteArray gbkBytes(const QString &text)
-{
-    return gbk::fromUnicode(text);
-}
-
-// `count` double-byte characters of a poem, repeated as often as needed.
-QByteArray chinese(int count)
-{
-    const QString poem = QStringLiteral("床前明月光疑是地上霜举头望明月低头思故乡");
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += poem.at(i % poem.size());
-    return gbkBytes(text);
-}
 
 QList<int> rowLengths(const QByteArray &line, int columns)
 {
@@ -266,13 +253,7 @@ void TestTextView::editsRewrapOnlyTheirLinesAndAgreeWithAFullRebuild()
 {
     textview::LineBuffer buffer;
     textview::RowLayout layout(buffer);
-    QObject::connect(&buffer, &textview::LineBuffer::textReset, [&] { layout.rebuild(); });
-    QObject::connect(&buffer, &textview::LineBuffer::linesChanged,
-                     [&](int first, int count) { layout.linesChanged(first, count); });
-    QObject::connect(&buffer, &textview::LineBuffer::linesInserted,
-                     [&](int first, int count) { layout.linesInserted(first, count); });
-    QObject::connect(&buffer, &textview::LineBuffer::linesRemoved,
-                     [&](int first, int count) { layout.linesRemoved(first, count); });
+    followBuffer(layout, buffer);
     layout.setColumnsPerRow(20);
     buffer.reset({{chinese(50), QByteArray(), "short", chinese(11)}, LineBreak::CRLF});
 
