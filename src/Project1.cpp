@@ -3,6 +3,7 @@
 
 #include "app/application.h"
 #include "app/fontsubstitutions.h"
+#include "controls/webbrowser.h"
 
 #include <QScreen>
 
@@ -33,6 +34,7 @@ void centreOnScreen(QWidget *window)
 int main(int argc, char **argv)
 {
     preferX11OnWayland();
+    controls::WebBrowser::prepareEngine();
     app::Application application(argc, argv);
     app::registerFontSubstitutions();
 

@@ -1,6 +1,9 @@
 #include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
 
 #include "anthology/entries.h"
+#include "anthology/poettable.h"
 #include "anthology/textfiles.h"
 #include "app/messagebox.h"
 #include "gbk/codec.h"
@@ -9,11 +12,15 @@
 #include <QFont>
 #include <QKeyEvent>
 
+#include <memory>
+
 TForm1 *Form1 = nullptr;
 
 namespace {
 constexpr int kTimerInterval = 60000;
 constexpr QRgb kWindowColor = 0xE1E1E1; // 14803425
+// The publisher's page that the banner shows: the root page of its news host.
+const QString kBannerAddress = QStringLiteral("http://news.odelane.example/");
 
 QFont songFont(int pixels)
 {
@@ -99,7 +106,10 @@ void TForm1::connectHandlers()
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit4 && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent *>(event)->text();
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        // Either Enter key types a carriage return, whatever text the platform attached.
+        const bool enter = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
+        const QString text = enter ? QStringLiteral("\r") : keyEvent->text();
         if (text.size() == 1) {
             QChar key = text.at(0);
             app::runHandler([&] { Edit4KeyPress(Edit4, key); });
@@ -117,7 +127,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::FormCreate(QObject *)
 {
-    // Settings file and banner come first; both arrive with their own windows' work.
+    // The settings file is to be opened here, ahead of the banner.
+    WebBrowser1->Navigate(kBannerAddress);
     loadEntryList();
     loadText(anthology::kCurrentTextFileName);
     // The stored presentation and selection are applied here once the settings file exists.
@@ -214,8 +225,50 @@ void TForm1::n33Click(QObject *) {}
 void TForm1::n38Click(QObject *) {}
 void TForm1::n39Click(QObject *) {}
 void TForm1::FlatSpeedButton1Click(QObject *) {}
-void TForm1::FlatSpeedButton2Click(QObject *) {}
-void TForm1::FlatButton1Click(QObject *) {}
-void TForm1::Edit4KeyPress(QObject *, QChar &) {}
-void TForm1::Timer1Timer(QObject *) {}
-void TForm1::memo3DblClick(QObject *) {}
+void TForm1::FlatSpeedButton2Click(QObject *)
+{
+    auto about = std::make_unique<TForm2>();
+    Form2 = about.get();
+    about->exec();
+}
+
+void TForm1::FlatButton1Click(QObject *)
+{
+    const QByteArray name = gbk::fromUnicode(Edit4->text());
+    for (int i = 0; i < anthology::kPoetCount; ++i) {
+        if (QByteArrayView(name) == QByteArrayView(anthology::kPoetNames[i])) {
+            // The list names the poet's entry even when its file then fails to load.
+            listbox1->setItemIndex(i);
+            loadText(anthology::entryFileName(i));
+            return;
+        }
+    }
+    if (name.isEmpty())
+        app::showMessage(QStringLiteral("请输入查找作者的姓名"), app::MessageIcon::None);
+    else
+        app::showMessage(QStringLiteral("您所输入的作者没有在Odelane中收录！"),
+                         app::MessageIcon::None);
+}
+
+void TForm1::Edit4KeyPress(QObject *, QChar &Key)
+{
+    if (Key != QChar(13))
+        return;
+    Key = QChar();
+    // The key was typed into the search box, which holds the focus: this moves it on as Tab
+    // does, and the button's click then takes it.
+    focusNextChild();
+    FlatButton1->click();
+}
+
+void TForm1::Timer1Timer(QObject *)
+{
+    WebBrowser1->Refresh();
+}
+
+void TForm1::memo3DblClick(QObject *)
+{
+    auto reader = std::make_unique<TForm3>();
+    Form3 = reader.get();
+    reader->exec();
+}

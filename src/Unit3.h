@@ -2,16 +2,20 @@
 
 #include "ui_Form3.h"
 
-#include <QWidget>
+#include <QDialog>
 
-// The reading window: the main window's text in a window that fills the screen.
-class TForm3 : public QWidget, public Ui::TForm3 {
+// The reading window: the main window's text, face, size and background in a window that fills
+// the screen, with its own text colour, double spacing and ruled lines. Nothing done in it
+// flows back to the main window.
+class TForm3 : public QDialog, public Ui::TForm3 {
     Q_OBJECT
 public:
     explicit TForm3(QWidget *parent = nullptr);
+    ~TForm3() override;
 
     void FormCreate(QObject *Sender);
+    void memo3DblClick(QObject *Sender);
 };
 
-// The reading window created last.
+// The reading window created last, while it exists; null once it is destroyed.
 extern TForm3 *Form3;

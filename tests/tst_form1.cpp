@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "Unit3.h"
 
+#include "anthology/poettable.h"
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
 #include "gbk/codec.h"
@@ -11,7 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QHelpEvent>
+#include <QInputMethodEvent>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 QByteArray entryText(int index)
@@ -64,6 +69,16 @@ private slots:
     void listCutShortAtStartUpIsNotWrittenBack();
     void hiddenReadingWindowCopiesTextFontAndBackground();
     void bundledEntryIsShownWrapped();
+
+    // Poet search
+    void searchFindsOnlyTheExactName_data();
+    void searchFindsOnlyTheExactName();
+    void searchEnterMovesFocusOnAndTheButtonRepeatsOnEnterOrSpace();
+    void searchForTheShownEntryReloadsItDroppingEdits();
+    void searchSelectsBeforeLoading_data();
+    void searchSelectsBeforeLoading();
+    void searchBoxShowsItsHint();
+    void everyPoetFindsTheirOwnBundledEntry();
 
 private:
     std::unique_ptr<ScratchFolder> m_folder;
@@ -478,6 +493,248 @@ void TestForm1::bundledEntryIsShownWrapped()
         for (int x = 34; x < 32 + 450; ++x)
             dark += qGray(image.pixel(x, y)) < 128;
     QVERIFY(dark > 100);
+}
+
+// Poet search
+
+namespace {
+QString poetName(int row)
+{
+    return gbk::toUnicode(anthology::kPoetNames[row]);
+}
+
+// Types text as a user would: ASCII on the keyboard, Chinese through the input method.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(widget, ch.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(ch);
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
+}
+
+// Enter typed into the search box: the press goes to the box, the release to wherever the
+// focus is by then.
+void pressEnterIn(TForm1 &form)
+{
+    QTest::keyPress(form.Edit4, Qt::Key_Return);
+    QTest::keyRelease(form.focusWidget(), Qt::Key_Return);
+}
+} // namespace
+
+void TestForm1::searchFindsOnlyTheExactName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<int>("found"); // -1: no match
+    QTest::addColumn<QString>("message");
+    const QString askForName = QStringLiteral("请输入查找作者的姓名");
+    const QString unknown = QStringLiteral("您所输入的作者没有在Odelane中收录！");
+    const struct {
+        const char *name;
+        QString text;
+        int found;
+        QString message;
+    } cases[] = {
+        {"empty box", QString(), -1, askForName},
+        {"blanks only", QStringLiteral("  "), -1, unknown},
+        {"blank before", QLatin1Char(' ') + poetName(1), -1, unknown},
+        {"blank after", poetName(1) + QLatin1Char(' '), -1, unknown},
+        {"first character only", poetName(1).left(1), -1, unknown},
+        {"traditional characters", QStringLiteral("歐陽修"), -1, unknown},
+        {"latin letters", QStringLiteral("Liu Yong"), -1, unknown},
+        {"digits", QStringLiteral("002"), -1, unknown},
+        {"the list's item text", QStringLiteral("002 ") + poetName(1), -1, unknown},
+        {"row 0", poetName(0), 0, QString()},
+        {"row 1", poetName(1), 1, QString()},
+        {"row 189", poetName(189), 189, QString()},
+    };
+    for (const auto &c : cases) {
+        for (const bool byEnter : {true, false})
+            QTest::addRow("%s, %s", c.name, byEnter ? "Enter" : "button")
+                << c.text << byEnter << c.found << c.message;
+    }
+}
+
+void TestForm1::searchFindsOnlyTheExactName()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, byEnter);
+    QFETCH(int, found);
+    QFETCH(QString, message);
+    makeAnthology(190);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.listbox1->setItemIndex(5);
+    QSignalSpy clicks(form.FlatButton1, &QAbstractButton::clicked);
+    form.Edit4->setFocus();
+    typeText(form.Edit4, text);
+    QCOMPARE(form.Edit4->text(), text);
+    if (byEnter)
+        pressEnterIn(form);
+    else
+        QTest::mouseClick(form.FlatButton1, Qt::LeftButton);
+
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(form.focusWidget(), form.FlatButton1);
+    QCOMPARE(form.Edit4->text(), text);
+    if (found >= 0) {
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(form.listbox1->itemIndex(), found);
+        QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(found)});
+    } else {
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, message);
+        QCOMPARE(m_messages[0].caption, QStringLiteral("Odelane"));
+        QCOMPARE(m_messages[0].icon, app::MessageIcon::None);
+        QCOMPARE(form.listbox1->itemIndex(), 5);
+        QCOMPARE(form.memo3->lines(), QList<QByteArray>{"current text"});
+    }
+}
+
+void TestForm1::searchEnterMovesFocusOnAndTheButtonRepeatsOnEnterOrSpace()
+{
+    makeAnthology(190);
+    TForm1 form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QSignalSpy clicks(form.FlatButton1, &QAbstractButton::clicked);
+    QSignalSpy focusChanges(qApp, &QApplication::focusChanged);
+    form.Edit4->setFocus();
+    typeText(form.Edit4, poetName(2));
+    focusChanges.clear();
+
+    pressEnterIn(form);
+    // On as Tab goes, to the size box, then to the button that the search clicks.
+    QList<QWidget *> focusTrail;
+    for (const QList<QVariant> &change : std::as_const(focusChanges))
+        focusTrail.append(change.at(1).value<QWidget *>());
+    QCOMPARE(focusTrail, (QList<QWidget *>{form.SpinEdit1, form.FlatButton1}));
+    QCOMPARE(QApplication::focusWidget(), form.FlatButton1);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(2)});
+
+    // Enter or the space bar on the focused button searches again for the same text.
+    int expectedClicks = 1;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        form.memo3->setTextLines({{"edited"}, LineBreak::CRLF});
+        QTest::keyPress(form.FlatButton1, key);
+        QCOMPARE(clicks.size(), expectedClicks);
+        QTest::keyRelease(form.FlatButton1, key);
+        QCOMPARE(clicks.size(), ++expectedClicks);
+        QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(2)});
+    }
+    QCOMPARE(QApplication::focusWidget(), form.FlatButton1);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestForm1::searchForTheShownEntryReloadsItDroppingEdits()
+{
+    makeAnthology(190);
+    putFile(QStringLiteral("Data/Odelane/04.txt"), "first\nsecond\n");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Edit4->setText(poetName(3));
+    QTest::mouseClick(form.FlatButton1, Qt::LeftButton);
+    QCOMPARE(form.listbox1->itemIndex(), 3);
+    const QList<QByteArray> entry{"first", "second"};
+    QCOMPARE(form.memo3->lines(), entry);
+
+    form.memo3->setFocus();
+    QTest::keyClicks(form.memo3, "my note ");
+    QCOMPARE(form.memo3->lines().first(), QByteArray("my note first"));
+    QTest::mouseClick(form.FlatButton1, Qt::LeftButton);
+    QCOMPARE(form.listbox1->itemIndex(), 3);
+    QCOMPARE(form.memo3->lines(), entry);
+    QCOMPARE(form.memo3->caretXY(), (BufferCoord{1, 1}));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestForm1::searchSelectsBeforeLoading_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("entry file missing")
+        << 190 << 6 << false << 6 << QStringLiteral("Cannot open file data\\Odelane\\07.txt.");
+    QTest::newRow("list shorter than the row") << 3 << 10 << true << -1 << QString();
+}
+
+void TestForm1::searchSelectsBeforeLoading()
+{
+    QFETCH(int, items);
+    QFETCH(int, row);
+    QFETCH(bool, fileThere);
+    QFETCH(int, selected);
+    QFETCH(QString, error);
+    makeAnthology(items);
+    const QString entryFile =
+        QStringLiteral("Data/Odelane/%1.txt").arg(row + 1, 2, 10, QLatin1Char('0'));
+    if (fileThere)
+        putFile(entryFile, entryText(row));
+    else
+        QVERIFY(QFile::remove(entryFile));
+    TForm1 form;
+    form.listbox1->setItemIndex(1);
+    form.Edit4->setText(poetName(row));
+    form.FlatButton1->click();
+    QCOMPARE(form.listbox1->itemIndex(), selected);
+    if (fileThere) {
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(row)});
+    } else {
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, error);
+        QCOMPARE(m_messages[0].icon, app::MessageIcon::Error);
+        QCOMPARE(form.memo3->lines(), QList<QByteArray>{"current text"});
+    }
+}
+
+void TestForm1::searchBoxShowsItsHint()
+{
+    makeAnthology(1);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint at(10, 5);
+    QHelpEvent hover(QEvent::ToolTip, at, form.Edit4->mapToGlobal(at));
+    QApplication::sendEvent(form.Edit4, &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("查找词谱"));
+    QToolTip::hideText();
+}
+
+void TestForm1::everyPoetFindsTheirOwnBundledEntry()
+{
+    const QDir source(QStringLiteral(ODELANE_DATA));
+    QStringList names{QStringLiteral("Data/Odelane/list.txt"), QStringLiteral("Tem/00.dat")};
+    for (int i = 0; i < anthology::kPoetCount; ++i)
+        names.append(QStringLiteral("Data/Odelane/%1.txt").arg(i + 1, 2, 10, QLatin1Char('0')));
+    for (const QString &name : names) {
+        QDir().mkpath(QFileInfo(name).path());
+        QVERIFY(QFile::copy(source.filePath(name), name));
+    }
+    TForm1 form;
+    QCOMPARE(form.listbox1->count(), anthology::kPoetCount);
+    for (int i = 0; i < anthology::kPoetCount; ++i) {
+        const QByteArray poet = anthology::kPoetNames[i];
+        form.Edit4->setText(gbk::toUnicode(poet));
+        form.FlatButton1->click();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(QStringLiteral("row %1").arg(i)));
+        QCOMPARE(form.listbox1->itemIndex(), i);
+        QCOMPARE(form.listbox1->itemData(i).toByteArray(),
+                 QByteArray::number(i + 1).rightJustified(3, '0') + ' ' + poet);
+        QCOMPARE(form.memo3->lines().first(), poet);
+    }
 }
 
 QTEST_MAIN(TestForm1)

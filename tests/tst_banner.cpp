@@ -1,0 +1,370 @@
+#include "Unit1.h"
+
+#include "app/messagebox.h"
+#include "controls/webbrowser.h"
+
+#include "scratchfolder.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace {
+const QString kBannerRequest = QStringLiteral("GET http://news.odelane.example/");
+const QString kLinkedRequest = QStringLiteral("GET http://news.odelane.example/next.html");
+constexpr int kLoadTimeout = 20000;
+constexpr char kProxyDidNotStart[] = "the logging proxy (python3 banner_proxy.py) did not start";
+
+// The logging proxy (banner_proxy.py) on a loopback port, for as long as the object lives.
+// Every request the engine makes goes to it, and it answers them all itself.
+class BannerProxy {
+public:
+    BannerProxy(quint16 port, int status = 0)
+    {
+        QStringList arguments = {QStringLiteral(ODELANE_BANNER_PROXY), QString::number(port)};
+        if (status)
+            arguments << QString::number(status);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("python3"), arguments);
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        m_ready = m_process.readLine().trimmed() == "ready";
+    }
+    ~BannerProxy()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    BannerProxy(const BannerProxy &) = delete;
+    BannerProxy &operator=(const BannerProxy &) = delete;
+
+    bool isReady() const { return m_ready; }
+
+    // Every request so far, in order, as "GET <address>".
+    QStringList requests()
+    {
+        while (m_process.canReadLine())
+            m_requests << QString::fromLatin1(m_process.readLine().trimmed());
+        return m_requests;
+    }
+
+private:
+    QProcess m_process;
+    QStringList m_requests;
+    bool m_ready = false;
+};
+
+// A small anthology in the current folder, so that FormCreate runs to its end.
+void makeAnthology()
+{
+    putFile(QStringLiteral("Data/Odelane/list.txt"), "001 a\r\n002 b\r\n");
+    putFile(QStringLiteral("Data/Odelane/01.txt"), "one\r\n");
+    putFile(QStringLiteral("Tem/00.dat"), "current text");
+}
+
+TForm1 *formBeingBuilt()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TForm1 *>(widget))
+            return form;
+    return nullptr;
+}
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+} // namespace
+
+class TestBanner : public QObject {
+    Q_OBJECT
+public:
+    static void initMain();
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startUpRequestsTheBannerPageOnce();
+    void timerRunsAtOneMinuteBeforeFormCreate();
+    void eachTimerTickRequestsThePageOnce();
+    void timerTickReloadsWhileAModalWindowIsOpen();
+    void reloadAfterFollowingALinkAsksForTheLinkedPage();
+    void bannerShowsOnlyInsideItsVisibleRectangle();
+    void failedLoadShowsNoMessageBox_data();
+    void failedLoadShowsNoMessageBox();
+
+private:
+    // Starts the logging proxy, answering with the given status (0: the pages); false when
+    // it did not come up.
+    bool startProxy(int status = 0);
+    // A new main window, shown, with every finished load of its banner recorded.
+    std::unique_ptr<TForm1> showForm();
+    void waitForLoads(int count);
+
+    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<BannerProxy> m_proxy;
+    std::unique_ptr<QSignalSpy> m_loads;
+    QList<app::MessageBoxRequest> m_messages;
+    std::function<void()> m_onMessage;
+    quint16 m_port = 0;
+};
+
+void TestBanner::initMain()
+{
+    // As the program does before its application object.
+    controls::WebBrowser::prepareEngine();
+    // Without an X server the engine still loads pages; only the pixel check needs one.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void TestBanner::initTestCase()
+{
+    app::setMessageHook([this](const app::MessageBoxRequest &r) {
+        m_messages.append(r);
+        if (m_onMessage)
+            m_onMessage();
+    });
+    // A free loopback port for the proxy. The engine reads its proxy from the environment
+    // once, when the first view is made; a desktop's own proxy settings would win over it.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    m_port = probe.serverPort();
+    probe.close();
+    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(m_port));
+    for (const char *name :
+         {"all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY", "XDG_CURRENT_DESKTOP",
+          "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        qunsetenv(name);
+}
+
+void TestBanner::init()
+{
+    m_messages.clear();
+    m_onMessage = nullptr;
+    m_folder = std::make_unique<ScratchFolder>();
+    QVERIFY(m_folder->isValid());
+    makeAnthology();
+}
+
+void TestBanner::cleanup()
+{
+    m_loads.reset();
+    m_proxy.reset();
+    m_folder.reset();
+}
+
+bool TestBanner::startProxy(int status)
+{
+    m_proxy = std::make_unique<BannerProxy>(m_port, status);
+    return m_proxy->isReady();
+}
+
+std::unique_ptr<TForm1> TestBanner::showForm()
+{
+    auto form = std::make_unique<TForm1>();
+    // The load has only been started; its signals come from the event loop.
+    m_loads = std::make_unique<QSignalSpy>(form->WebBrowser1, &QWebEngineView::loadFinished);
+    form->show();
+    return form;
+}
+
+void TestBanner::waitForLoads(int count)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(m_loads->count(), count, kLoadTimeout);
+}
+
+void TestBanner::startUpRequestsTheBannerPageOnce()
+{
+    QVERIFY2(startProxy(), kProxyDidNotStart);
+    auto form = showForm();
+    waitForLoads(1);
+    QVERIFY(m_loads->at(0).at(0).toBool());
+    QCOMPARE(m_proxy->requests(), QStringList{kBannerRequest});
+    QVERIFY(m_messages.isEmpty());
+
+    // The address: 28 characters, http, the root page of a host under a reserved domain.
+    const QString address = kBannerRequest.mid(4);
+    QCOMPARE(address.size(), 28);
+    const QUrl url(address);
+    QCOMPARE(url.scheme(), QStringLiteral("http"));
+    QVERIFY(url.host().endsWith(QStringLiteral(".example")));
+    QCOMPARE(url.path(), QStringLiteral("/"));
+    QVERIFY(!url.hasQuery() && !url.hasFragment());
+    QCOMPARE(form->WebBrowser1->url(), url);
+}
+
+void TestBanner::timerRunsAtOneMinuteBeforeFormCreate()
+{
+    // A missing entry list stops FormCreate at the step after the banner; its report is a
+    // look into the window while FormCreate runs.
+    QFile::remove(QStringLiteral("Data/Odelane/list.txt"));
+    bool seen = false;
+    m_onMessage = [&] {
+        TForm1 *form = formBeingBuilt();
+        QVERIFY(form);
+        seen = true;
+        QVERIFY(form->Timer1->isActive());
+        QCOMPARE(form->Timer1->interval(), 60000);
+        QVERIFY(!form->Timer1->isSingleShot());
+    };
+    QVERIFY2(startProxy(), kProxyDidNotStart);
+    auto form = showForm();
+    QVERIFY(seen);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, QStringLiteral("Cannot open file Data\\Odelane\\list.txt."));
+    // The banner was started before the list failed.
+    waitForLoads(1);
+    QCOMPARE(m_proxy->requests(), QStringList{kBannerRequest});
+
+    form->Timer1Timer(form->Timer1);
+    QVERIFY(form->Timer1->isActive());
+    QCOMPARE(form->Timer1->interval(), 60000);
+}
+
+void TestBanner::eachTimerTickRequestsThePageOnce()
+{
+    QVERIFY2(startProxy(), kProxyDidNotStart);
+    auto form = showForm();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    waitForLoads(1);
+    for (int tick = 1; tick <= 2; ++tick) {
+        form->Timer1Timer(form->Timer1);
+        waitForLoads(1 + tick);
+        QVERIFY(m_loads->last().at(0).toBool());
+        // Nothing beside the page itself: no icon, no look-ahead.
+        QCOMPARE(m_proxy->requests(), QStringList(tick + 1, kBannerRequest));
+    }
+    QVERIFY(m_messages.isEmpty());
+    // A reload never takes the keyboard from the text the user is reading.
+    QCOMPARE(QApplication::focusWidget(), form->memo3);
+}
+
+void TestBanner::timerTickReloadsWhileAModalWindowIsOpen()
+{
+    QVERIFY2(startProxy(), kProxyDidNotStart);
+    auto form = showForm();
+    waitForLoads(1);
+    QDialog modal(form.get());
+    QTimer::singleShot(0, &modal, [&] {
+        // The timer's own tick, as it comes in the dialog's event loop.
+        QMetaObject::invokeMethod(form->Timer1, "timeout");
+        (void)QTest::qWaitFor([&] { return m_loads->count() == 2; }, kLoadTimeout);
+        modal.accept();
+    });
+    modal.exec();
+    QCOMPARE(m_loads->count(), 2);
+    QCOMPARE(m_proxy->requests(), QStringList(2, kBannerRequest));
+}
+
+void TestBanner::reloadAfterFollowingALinkAsksForTheLinkedPage()
+{
+    QVERIFY2(startProxy(), kProxyDidNotStart);
+    auto form = showForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    waitForLoads(1);
+    // The page is one link over its whole area; the user clicks it.
+    QWidget *page = form->WebBrowser1->focusProxy();
+    QVERIFY(page);
+    // A click that comes before the page takes input is lost; the user clicks again.
+    for (int attempt = 0; attempt < 10 && !m_proxy->requests().contains(kLinkedRequest);
+         ++attempt) {
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(200, 40));
+        (void)QTest::qWaitFor([&] { return m_proxy->requests().contains(kLinkedRequest); }, 2000);
+    }
+    waitForLoads(2);
+    QCOMPARE(form->WebBrowser1->url().path(), QStringLiteral("/next.html"));
+
+    form->Timer1Timer(form->Timer1);
+    waitForLoads(3);
+    QCOMPARE(m_proxy->requests(), (QStringList{kBannerRequest, kLinkedRequest, kLinkedRequest}));
+    QCOMPARE(form->WebBrowser1->url().path(), QStringLiteral("/next.html"));
+}
+
+void TestBanner::bannerShowsOnlyInsideItsVisibleRectangle()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("the engine draws pages only on a real display (run under xvfb-run)");
+    QVERIFY2(startProxy(), kProxyDidNotStart);
+    auto form = showForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    waitForLoads(1);
+    const QRect visible(33, 25, 455, 67);
+    const QRect browserBox(24, 16, 489, 83);
+    const QRgb windowColour = qRgb(225, 225, 225);
+    // What the screen shows of the window once the page is drawn and the picture has settled.
+    QImage shown;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QImage previous = shown;
+            shown = form->screen()->grabWindow(form->winId()).toImage();
+            return isRed(shown.pixel(visible.topLeft())) &&
+                   isRed(shown.pixel(visible.bottomRight())) && shown == previous;
+        }(),
+        kLoadTimeout);
+    if (qEnvironmentVariableIsSet("ODELANE_TEST_GRAB"))
+        shown.save(qEnvironmentVariable("ODELANE_TEST_GRAB"));
+    const QRect around = browserBox.adjusted(-4, -4, 4, 4);
+    int red = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            if (visible.contains(x, y)) {
+                red += isRed(pixel);
+            } else if (pixel != windowColour) {
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) outside the banner is #%3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(pixel & 0xFFFFFF, 6, 16, QLatin1Char('0'))));
+            }
+        }
+    }
+    QCOMPARE(red, visible.width() * visible.height());
+}
+
+void TestBanner::failedLoadShowsNoMessageBox_data()
+{
+    QTest::addColumn<int>("status"); // the server's answer; 0: no server at all
+    QTest::newRow("server down") << 0;
+    QTest::newRow("server error") << 500;
+    QTest::newRow("page missing") << 404;
+}
+
+void TestBanner::failedLoadShowsNoMessageBox()
+{
+    QFETCH(int, status);
+    if (status)
+        QVERIFY2(startProxy(status), kProxyDidNotStart);
+    auto form = showForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    waitForLoads(1);
+    form->Timer1Timer(form->Timer1);
+    waitForLoads(2);
+    if (!status) {
+        QVERIFY(!m_loads->at(0).at(0).toBool());
+        QVERIFY(!m_loads->at(1).at(0).toBool());
+    } else {
+        QCOMPARE(m_proxy->requests(), QStringList(2, kBannerRequest));
+    }
+    // The window opened normally and goes on.
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->listbox1->count(), 2);
+    QCOMPARE(form->memo3->lines(), QList<QByteArray>{"current text"});
+    QVERIFY(form->Timer1->isActive());
+}
+
+QTEST_MAIN(TestBanner)
+#include "tst_banner.moc"

@@ -1,0 +1,243 @@
+#include "Unit1.h"
+#include "Unit3.h"
+
+#include "app/fontsubstitutions.h"
+#include "app/messagebox.h"
+
+#include "scratchfolder.h"
+#include "windowdriver.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+constexpr TColor kYellow = 0x00FFFF;
+constexpr TColor kRed = 0x0000FF;
+
+// The middle of the second byte of the first row: inside the word "abc".
+QPoint textPoint(TSynEditor *view)
+{
+    return QPoint(2 + view->cellWidth() + view->cellWidth() / 2, view->rowHeight() / 2);
+}
+
+// A double-click in the 2-pixel margin left of the text.
+QPoint marginPoint(TSynEditor *view)
+{
+    return QPoint(1, view->rowHeight() / 2);
+}
+
+int countPixels(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &test)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(image.pixel(x, y));
+    return count;
+}
+} // namespace
+
+class TestForm3 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void readerTakesFaceSizeAndBackgroundButNotColourStyleOrSpacing();
+    void readerShowsTheMainTextWithItsEditsAndDropsItsOwn();
+    void eachOpeningIsAFreshWindowAtTheTop();
+    void doubleClickOpensAndClosesAfterSelectingAWord_data();
+    void doubleClickOpensAndClosesAfterSelectingAWord();
+
+private:
+    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<TForm1> m_form;
+    QList<app::MessageBoxRequest> m_messages;
+};
+
+void TestForm3::initTestCase()
+{
+    app::registerFontSubstitutions();
+    app::setMessageHook([this](const app::MessageBoxRequest &r) { m_messages.append(r); });
+}
+
+void TestForm3::init()
+{
+    m_messages.clear();
+    m_folder = std::make_unique<ScratchFolder>();
+    QVERIFY(m_folder->isValid());
+    putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
+    QByteArray text = "abc def ghi\r\n";
+    for (int i = 2; i <= 200; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
+    putFile(QStringLiteral("Tem/00.dat"), text);
+    m_form = std::make_unique<TForm1>();
+    Form1 = m_form.get();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestForm3::cleanup()
+{
+    m_form.reset();
+    QVERIFY(!Form1);
+    QVERIFY(!Form3);
+    QVERIFY(m_messages.isEmpty());
+    m_folder.reset();
+}
+
+void TestForm3::readerTakesFaceSizeAndBackgroundButNotColourStyleOrSpacing()
+{
+    TSynEditor *main = m_form->memo3;
+    main->setFontName("\xba\xda\xcc\xe5"); // 黑体
+    main->setFontSize(24);
+    main->setFontStyle(fsBold);
+    main->setFontColor(kRed);
+    main->setColor(kYellow);
+    main->setLineSpacingRule(lsSpecified);
+    main->setLineDividerVisible(false);
+
+    QPointer<TForm3> seen;
+    QImage image;
+    int rowHeight = 0;
+    QColor windowText;
+    whenModalShows([&](QWidget *modal) {
+        seen = Form3;
+        QCOMPARE(modal, Form3);
+        QVERIFY(Form3->isVisible());
+        QVERIFY(Form3->isModal());
+        QCOMPARE(Form3->windowTitle(), QStringLiteral("Odelane阅读"));
+        QVERIFY(Form3->windowState() & Qt::WindowMaximized);
+        // The window system reports the maximised size a moment after the window shows.
+        QTRY_COMPARE(Form3->frameGeometry(), Form3->screen()->availableGeometry());
+        TSynEditor *reader = Form3->memo3;
+        QCOMPARE(reader->geometry(), Form3->rect());
+        QCOMPARE(reader->fontName(), QByteArray("\xba\xda\xcc\xe5"));
+        QCOMPARE(reader->fontSize(), 24);
+        QCOMPARE(reader->fontHeight(), 32);
+        QCOMPARE(reader->color(), kYellow);
+        QCOMPARE(reader->fontColor(), clWindowText);
+        QCOMPARE(reader->fontStyle(), TFontStyles());
+        QCOMPARE(reader->lineSpacingRule(), lsDouble);
+        QVERIFY(reader->lineDivider().visible);
+        rowHeight = reader->rowHeight();
+        windowText = toQColor(clWindowText, reader->palette());
+        image = reader->viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("ODELANE_TEST_GRAB"))
+            Form3->grab().save(qEnvironmentVariable("ODELANE_TEST_GRAB"));
+        Form3->close();
+    });
+    m_form->memo3DblClick(main);
+    QVERIFY(!seen);
+
+    // What the user sees: yellow paper, silver rules under the rows, dark text that is not red.
+    QVERIFY(rowHeight > 0);
+    QCOMPARE(QColor(image.pixel(0, rowHeight + 3)), QColor(Qt::yellow));
+    QCOMPARE(QColor(image.pixel(40, 2 * rowHeight - 1)), QColor(192, 192, 192));
+    const QRect secondRow(2, rowHeight, image.width() - 2, rowHeight - 1);
+    QVERIFY(countPixels(image, secondRow, [&](QRgb p) { return QColor(p) == windowText; }) > 20);
+    QCOMPARE(countPixels(image, image.rect(),
+                         [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80; }),
+             0);
+}
+
+void TestForm3::readerShowsTheMainTextWithItsEditsAndDropsItsOwn()
+{
+    TSynEditor *main = m_form->memo3;
+    main->setFocus();
+    main->setCaretXY({1, 1});
+    QTest::keyClicks(main, "typed ");
+    const QList<QByteArray> mainLines = main->lines();
+    QCOMPARE(mainLines.first(), QByteArray("typed abc def ghi"));
+
+    whenModalShows([&](QWidget *) {
+        TSynEditor *reader = Form3->memo3;
+        QCOMPARE(reader->lines(), mainLines);
+        QCOMPARE(Form3->focusWidget(), reader);
+        QTest::keyClicks(reader, "reader ");
+        QCOMPARE(reader->lines().first(), QByteArray("reader typed abc def ghi"));
+        QCOMPARE(main->lines(), mainLines);
+        Form3->close();
+    });
+    m_form->memo3DblClick(main);
+    QCOMPARE(main->lines(), mainLines);
+
+    // The next opening starts again from the main text.
+    whenModalShows([&](QWidget *) {
+        QCOMPARE(Form3->memo3->lines(), mainLines);
+        Form3->close();
+    });
+    m_form->memo3DblClick(main);
+}
+
+void TestForm3::eachOpeningIsAFreshWindowAtTheTop()
+{
+    QPointer<TForm3> first;
+    whenModalShows([&](QWidget *) {
+        first = Form3;
+        TSynEditor *reader = Form3->memo3;
+        QCOMPARE(reader->topRow(), 1);
+        QCOMPARE(reader->caretXY(), (BufferCoord{1, 1}));
+        QVERIFY(!reader->selAvail());
+        reader->verticalScrollBar()->setValue(40);
+        reader->setCaretXY({150, 2});
+        QVERIFY(reader->topRow() > 1);
+        Form3->close();
+    });
+    m_form->memo3DblClick(m_form->memo3);
+    QVERIFY(!first);
+
+    whenModalShows([&](QWidget *) {
+        TSynEditor *reader = Form3->memo3;
+        QCOMPARE(reader->topRow(), 1);
+        QCOMPARE(reader->caretXY(), (BufferCoord{1, 1}));
+        QCOMPARE(reader->verticalScrollBar()->value(), 0);
+        Form3->close();
+    });
+    m_form->memo3DblClick(m_form->memo3);
+}
+
+void TestForm3::doubleClickOpensAndClosesAfterSelectingAWord_data()
+{
+    QTest::addColumn<bool>("inMargin");
+    QTest::addColumn<bool>("wordSelected");
+    QTest::newRow("on the text") << false << true;
+    QTest::newRow("in the left margin") << true << false;
+}
+
+void TestForm3::doubleClickOpensAndClosesAfterSelectingAWord()
+{
+    QFETCH(bool, inMargin);
+    QFETCH(bool, wordSelected);
+    TSynEditor *main = m_form->memo3;
+    const auto where = [inMargin](TSynEditor *view) {
+        return inMargin ? marginPoint(view) : textPoint(view);
+    };
+
+    QPointer<TForm3> seen;
+    bool stillOpenAfterDoubleClick = true;
+    whenModalShows([&](QWidget *modal) {
+        seen = Form3;
+        QCOMPARE(modal, Form3);
+        // The main view selected before the window opened.
+        QCOMPARE(main->selAvail(), wordSelected);
+        TSynEditor *reader = Form3->memo3;
+        doubleClick(reader->viewport(), where(reader));
+        QCOMPARE(reader->selAvail(), wordSelected);
+        stillOpenAfterDoubleClick = Form3->isVisible();
+    });
+    doubleClick(main->viewport(), where(main));
+    QVERIFY(seen.isNull());
+    QVERIFY(!stillOpenAfterDoubleClick);
+    QCOMPARE(main->selAvail(), wordSelected);
+    if (wordSelected)
+        QCOMPARE(main->selText(), QByteArray("abc"));
+}
+
+QTEST_MAIN(TestForm3)
+#include "tst_form3.moc"
