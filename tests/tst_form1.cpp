@@ -183,15 +183,27 @@ void TestForm1::windowIsFixedWithCaptionAndTabOrder()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(QApplication::focusWidget(), form.memo3);
     // Tab walks the visible controls in their tab order (the hidden Button1 is skipped).
-    const QList<QWidget *> order = {form.listbox1,    form.Edit4, form.SpinEdit1,
-                                    form.FlatButton1, form.n39,   form.n44};
+    const QList<QWidget *> order = {form.listbox1, form.Edit4, form.SpinEdit1, form.FlatButton1,
+                                    form.n39};
     for (QWidget *expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        if (expected == form.n44)
-            continue; // the radio group takes one tab stop; n44 follows after it
         QCOMPARE(QApplication::focusWidget(), expected);
     }
-    QCOMPARE(QApplication::focusWidget(), form.n44);
+    // The radio group takes one tab stop; the banner follows it, then n44, then the text
+    // again. The banner's page widget comes with its first load, after the tab order was set.
+    QTRY_VERIFY(form.WebBrowser1->focusProxy());
+    const auto inBanner = [&form] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus == form.WebBrowser1 || form.WebBrowser1->isAncestorOf(focus);
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(inBanner());
+    // Inside, Tab walks the page's links first (the engine's business); leaving the page, the
+    // focus goes on to n44.
+    QCOMPARE(form.WebBrowser1->focusProxy()->nextInFocusChain(), form.n44);
+    form.n44->setFocus();
+    QTest::keyClick(form.n44, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.memo3);
 }
 
 void TestForm1::textViewFontResolvesToAnInstalledMingFace()

@@ -1,5 +1,6 @@
 #include "controls/webbrowser.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QWebEngineSettings>
 
@@ -15,6 +16,17 @@ WebBrowser::WebBrowser(QWidget *parent) : QWebEngineView(withEngineOptions(paren
     pageSettings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     // The minute reload must not pull the keyboard focus away from the text being read.
     pageSettings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    // A tab stop where the window puts it; the focus then passes to the page's own widget.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void WebBrowser::childEvent(QChildEvent *event)
+{
+    QWebEngineView::childEvent(event);
+    // The engine makes the widget that shows the page when the first page loads, long after
+    // the window set its tab order, and Qt would put it last. It takes the view's own place.
+    if (event->added() && event->child()->isWidgetType())
+        QWidget::setTabOrder(this, static_cast<QWidget *>(event->child()));
 }
 
 void WebBrowser::Navigate(const QString &url)

@@ -19,6 +19,9 @@ public:
     // contexts), plus the engine's start options below.
     static void prepareEngine();
 
+protected:
+    void childEvent(QChildEvent *event) override;
+
 private:
     // The engine reads its start options once, when the first view is made: no sandbox where
     // it cannot run (as root the engine would abort the whole program instead), and no
