@@ -338,6 +338,9 @@ void TestTextEdit::movementKeysPlaceTheCaret_data()
         << BufferCoord{1, 171}
         << QList{key(Qt::Key_Down), key(Qt::Key_Down), key(Qt::Key_Up), key(Qt::Key_Up)}
         << BufferCoord{1, 171} << BufferCoord{1, 171};
+    QTest::newRow("a sideways move sets a new goal column")
+        << BufferCoord{1, 11} << QList{key(Qt::Key_Down), key(Qt::Key_Left), key(Qt::Key_Down)}
+        << BufferCoord{1, 157} << BufferCoord{1, 157};
     QTest::newRow("up on the first row goes to its start")
         << BufferCoord{1, 11} << QList{key(Qt::Key_Up)} << BufferCoord{1, 1} << BufferCoord{1, 1};
     QTest::newRow("home goes to the start of the display row")

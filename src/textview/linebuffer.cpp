@@ -107,7 +107,6 @@ TextPos LineBuffer::replace(TextPos from, TextPos to, const TextPieces &pieces, 
     edit.kind = kind;
     const TextPos end = apply(from, to, pieces);
 
-    m_redo.clear();
     if (m_groupDepth > 0) {
         m_open.edits.push_back(std::move(edit));
     } else {

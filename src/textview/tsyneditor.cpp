@@ -1,7 +1,6 @@
 #include "textview/tsyneditor.h"
 
 #include "gbk/codec.h"
-#include "textview/clipboard.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -178,6 +178,39 @@ protected:
 
 private:
     enum class MouseMode { None, Selecting, MaybeDrag, Dragging };
+    enum class KeyCommand {
+        None,
+        Undo,
+        Redo,
+        Cut,
+        Copy,
+        Paste,
+        SelectAll,
+        DeleteChar,
+        DeleteWord,
+        BackspaceChar,
+        BackspaceWord,
+        NewLine,
+        Left,
+        Right,
+        WordLeft,
+        WordRight,
+        Up,
+        Down,
+        ScrollUp,
+        ScrollDown,
+        PageUp,
+        PageDown,
+        RowStart,
+        RowEnd,
+        TextStart,
+        TextEnd,
+    };
+    // What a key does in the view; moves with `extend` select on the way.
+    struct KeyAction {
+        KeyCommand command = KeyCommand::None;
+        bool extend = false;
+    };
     // A caret position and whether it is shown at the end of the row before a wrap point
     // rather than at the start of the row that begins there.
     struct Place {
@@ -185,9 +218,8 @@ private:
         bool atRowEnd = false;
     };
 
-    // Editing, selection and input (tsyneditorinput.cpp).
+    // Editing, selection, keys and input methods (tsyneditorinput.cpp).
     textview::TextPos caretPos() const;
-    textview::TextPos anchorPos() const;
     textview::TextPos selBegin() const;
     textview::TextPos selEnd() const;
     textview::Selection currentSelection() const;
@@ -197,23 +229,28 @@ private:
     textview::TextPos nextCharPos(textview::TextPos pos) const;
     textview::TextPos wordBoundary(textview::TextPos pos, int direction) const;
     void selectWordAt(textview::TextPos pos);
+    // Moving the caret or setting the selection ends the typing that undo would merge;
+    // placeCaret is what both, and every edit, end with.
+    void moveCaret(Place place, bool extend);
+    void setSelectionPos(textview::TextPos anchor, textview::TextPos caret);
+    void placeCaret(textview::TextPos anchor, Place caret, bool scrollToCaret);
+    void ensureCaretVisible();
+    void moveByRows(int step, bool extend);
+    void insertPieces(const textview::TextPieces &pieces, textview::EditKind kind);
+    void deleteRange(textview::TextPos from, textview::TextPos to, textview::EditKind kind);
+    void moveSelectionTo(textview::TextPos target);
+    void applyUndoSelection(const textview::Selection &selection);
+    static KeyAction keyActionOf(const QKeyEvent *event);
+    void runKeyAction(KeyAction action);
+    textview::ClipboardAccess &clipboard() const;
+
+    // Hit-testing, the caret's drawing and the scroll hint (tsyneditormouse.cpp).
     int displayRowOf(const Place &place) const;
     // The character boundary of display row `row` (from 0) nearest to `x` pixels from the
     // text's left edge; a point on either half of a character goes to that side of it.
     Place placeAtRowX(int row, int x) const;
     Place placeAtPoint(QPoint point) const;
     int xOnRow(const Place &place) const;
-    void moveCaret(Place place, bool extend);
-    void setSelectionPos(textview::TextPos anchor, textview::TextPos caret);
-    void ensureCaretVisible();
-    void insertPieces(const textview::TextPieces &pieces, textview::EditKind kind);
-    void deleteRange(textview::TextPos from, textview::TextPos to, textview::EditKind kind);
-    void moveSelectionTo(textview::TextPos target);
-    void applyUndoSelection(const textview::Selection &selection);
-    bool handleCommandKey(QKeyEvent *event);
-    bool handleMoveKey(QKeyEvent *event);
-    bool isCommandKey(const QKeyEvent *event) const;
-    textview::ClipboardAccess &clipboard() const;
     void restartBlink();
     void paintCaretAndHints(QPainter &painter);
     QRect caretRect() const;

@@ -87,11 +87,6 @@ TextPos TSynEditor::caretPos() const
     return m_caret.pos;
 }
 
-TextPos TSynEditor::anchorPos() const
-{
-    return m_anchor;
-}
-
 TextPos TSynEditor::selBegin() const
 {
     return std::min(m_anchor, m_caret.pos);
@@ -207,6 +202,7 @@ void TSynEditor::selectWordAt(TextPos pos)
         ++last;
     setSelectionPos({pos.line, starts[first]}, {pos.line, starts[last]});
 }
+
 bool TSynEditor::readOnly() const
 {
     return m_readOnly;
@@ -258,21 +254,23 @@ void TSynEditor::selectAll()
 
 void TSynEditor::setSelectionPos(TextPos anchor, TextPos caret)
 {
-    m_anchor = anchor;
-    m_caret = {caret, false};
-    m_goalX = -1;
     m_lines.closeUndoMerge();
-    restartBlink();
-    viewport()->update();
+    placeCaret(anchor, {caret, false}, false);
 }
 
 void TSynEditor::moveCaret(Place place, bool extend)
 {
-    m_caret = place;
-    if (!extend)
-        m_anchor = place.pos;
     m_lines.closeUndoMerge();
-    ensureCaretVisible();
+    placeCaret(extend ? m_anchor : place.pos, place, true);
+}
+
+void TSynEditor::placeCaret(TextPos anchor, Place caret, bool scrollToCaret)
+{
+    m_anchor = anchor;
+    m_caret = caret;
+    m_goalX = -1;
+    if (scrollToCaret)
+        ensureCaretVisible();
     restartBlink();
     viewport()->update();
 }
@@ -295,12 +293,7 @@ void TSynEditor::insertPieces(const TextPieces &pieces, EditKind kind)
     textview::UndoGroup group(m_lines, currentSelection());
     const TextPos end = m_lines.replace(selBegin(), selEnd(), pieces, kind);
     group.setSelectionAfter({end, end});
-    m_anchor = end;
-    m_caret = {end, false};
-    m_goalX = -1;
-    ensureCaretVisible();
-    restartBlink();
-    viewport()->update();
+    placeCaret(end, {end, false}, true);
 }
 
 void TSynEditor::deleteRange(TextPos from, TextPos to, EditKind kind)
@@ -310,12 +303,7 @@ void TSynEditor::deleteRange(TextPos from, TextPos to, EditKind kind)
     textview::UndoGroup group(m_lines, currentSelection());
     m_lines.replace(from, to, {QByteArray()}, kind);
     group.setSelectionAfter({from, from});
-    m_anchor = from;
-    m_caret = {from, false};
-    m_goalX = -1;
-    ensureCaretVisible();
-    restartBlink();
-    viewport()->update();
+    placeCaret(from, {from, false}, true);
 }
 
 void TSynEditor::moveSelectionTo(TextPos target)
@@ -341,11 +329,7 @@ void TSynEditor::moveSelectionTo(TextPos target)
     }
     const TextPos stop = textview::endOf(start, pieces);
     group.setSelectionAfter({start, stop});
-    m_anchor = start;
-    m_caret = {stop, false};
-    m_goalX = -1;
-    ensureCaretVisible();
-    viewport()->update();
+    placeCaret(start, {stop, false}, true);
 }
 
 bool TSynEditor::canUndo() const
@@ -377,6 +361,7 @@ void TSynEditor::applyUndoSelection(const Selection &selection)
     setSelectionPos(snapped(selection.anchor), snapped(selection.caret));
     ensureCaretVisible();
 }
+
 void TSynEditor::setClipboardAccess(textview::ClipboardAccess *clipboard)
 {
     m_clipboard = clipboard;
@@ -415,12 +400,13 @@ void TSynEditor::pasteFromClipboard()
     if (textview::pastedText(*data, pieces))
         insertPieces(pieces, EditKind::Other);
 }
+
 bool TSynEditor::event(QEvent *event)
 {
     // Keys the view acts on are not taken by the window's shortcuts while it has the focus.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (isCommandKey(key) || !typedText(key).isEmpty()) {
+        if (keyActionOf(key).command != KeyCommand::None || !typedText(key).isEmpty()) {
             event->accept();
             return true;
         }
@@ -428,197 +414,190 @@ bool TSynEditor::event(QEvent *event)
     return QAbstractScrollArea::event(event);
 }
 
-bool TSynEditor::isCommandKey(const QKeyEvent *event) const
+TSynEditor::KeyAction TSynEditor::keyActionOf(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = plainModifiers(event);
+    const bool none = modifiers == Qt::NoModifier;
     const bool ctrl = modifiers == Qt::ControlModifier;
     const bool shift = modifiers == Qt::ShiftModifier;
     const bool ctrlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    using K = KeyCommand;
     switch (event->key()) {
     case Qt::Key_Z:
-        return ctrl || ctrlShift;
+        return {ctrl ? K::Undo : ctrlShift ? K::Redo : K::None};
     case Qt::Key_Y:
+        return {ctrl ? K::Redo : K::None};
     case Qt::Key_X:
+        return {ctrl ? K::Cut : K::None};
     case Qt::Key_C:
+        return {ctrl ? K::Copy : K::None};
     case Qt::Key_V:
+        return {ctrl ? K::Paste : K::None};
     case Qt::Key_A:
-        return ctrl;
+        return {ctrl ? K::SelectAll : K::None};
     case Qt::Key_Insert:
-        return ctrl || shift;
+        return {ctrl ? K::Copy : shift ? K::Paste : K::None};
     case Qt::Key_Delete:
+        return {shift ? K::Cut : none ? K::DeleteChar : ctrl ? K::DeleteWord : K::None};
     case Qt::Key_Backspace:
+        return {none || shift ? K::BackspaceChar : ctrl ? K::BackspaceWord : K::None};
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        return !modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::MetaModifier);
+        return {none || shift ? K::NewLine : K::None};
     default:
-        return false;
+        break;
+    }
+
+    // Moves: Shift selects on the way, Ctrl goes by words, to the text's ends, or scrolls.
+    if (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier))
+        return {};
+    const bool extend = modifiers.testFlag(Qt::ShiftModifier);
+    const bool far = modifiers.testFlag(Qt::ControlModifier);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return {far ? K::WordLeft : K::Left, extend};
+    case Qt::Key_Right:
+        return {far ? K::WordRight : K::Right, extend};
+    case Qt::Key_Up:
+        return {far ? K::ScrollUp : K::Up, extend};
+    case Qt::Key_Down:
+        return {far ? K::ScrollDown : K::Down, extend};
+    case Qt::Key_PageUp:
+        return {K::PageUp, extend};
+    case Qt::Key_PageDown:
+        return {K::PageDown, extend};
+    case Qt::Key_Home:
+        return {far ? K::TextStart : K::RowStart, extend};
+    case Qt::Key_End:
+        return {far ? K::TextEnd : K::RowEnd, extend};
+    default:
+        return {};
     }
 }
 
-bool TSynEditor::handleCommandKey(QKeyEvent *event)
+void TSynEditor::runKeyAction(KeyAction action)
 {
-    const Qt::KeyboardModifiers modifiers = plainModifiers(event);
-    const bool ctrl = modifiers == Qt::ControlModifier;
-    const bool shift = modifiers == Qt::ShiftModifier;
-    const bool ctrlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    const bool none = modifiers == Qt::NoModifier;
-    switch (event->key()) {
-    case Qt::Key_Z:
-        if (ctrl)
-            undo();
-        else if (ctrlShift)
-            redo();
-        else
-            return false;
-        return true;
-    case Qt::Key_Y:
-        if (!ctrl)
-            return false;
+    using K = KeyCommand;
+    const TextPos caret = caretPos();
+    switch (action.command) {
+    case K::None:
+        return;
+    case K::Undo:
+        undo();
+        return;
+    case K::Redo:
         redo();
-        return true;
-    case Qt::Key_X:
-        if (!ctrl)
-            return false;
+        return;
+    case K::Cut:
         cutToClipboard();
-        return true;
-    case Qt::Key_C:
-        if (!ctrl)
-            return false;
+        return;
+    case K::Copy:
         copyToClipboard();
-        return true;
-    case Qt::Key_V:
-        if (!ctrl)
-            return false;
+        return;
+    case K::Paste:
         pasteFromClipboard();
-        return true;
-    case Qt::Key_A:
-        if (!ctrl)
-            return false;
+        return;
+    case K::SelectAll:
         selectAll();
-        return true;
-    case Qt::Key_Insert:
-        if (ctrl)
-            copyToClipboard();
-        else if (shift)
-            pasteFromClipboard();
-        else
-            return false;
-        return true;
-    case Qt::Key_Delete:
-        if (shift) {
-            cutToClipboard();
-        } else if (none || ctrl) {
-            if (selAvail())
-                deleteRange(selBegin(), selEnd(), EditKind::Other);
-            else
-                deleteRange(caretPos(),
-                            ctrl ? wordBoundary(caretPos(), 1) : nextCharPos(caretPos()),
-                            EditKind::DeleteForward);
-        } else {
-            return false;
-        }
-        return true;
-    case Qt::Key_Backspace:
-        if (!none && !shift && !ctrl)
-            return false;
+        return;
+    case K::DeleteChar:
+    case K::DeleteWord:
         if (selAvail())
             deleteRange(selBegin(), selEnd(), EditKind::Other);
         else
-            deleteRange(ctrl ? wordBoundary(caretPos(), -1) : prevCharPos(caretPos()), caretPos(),
-                        EditKind::DeleteBack);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!none && !shift)
-            return false;
+            deleteRange(caret,
+                        action.command == K::DeleteWord ? wordBoundary(caret, 1)
+                                                        : nextCharPos(caret),
+                        EditKind::DeleteForward);
+        return;
+    case K::BackspaceChar:
+    case K::BackspaceWord:
+        if (selAvail())
+            deleteRange(selBegin(), selEnd(), EditKind::Other);
+        else
+            deleteRange(action.command == K::BackspaceWord ? wordBoundary(caret, -1)
+                                                           : prevCharPos(caret),
+                        caret, EditKind::DeleteBack);
+        return;
+    case K::NewLine:
         insertPieces({QByteArray(), QByteArray()}, EditKind::Typing);
-        return true;
+        return;
     default:
-        return false;
+        break;
+    }
+
+    if (m_layout.rowCount() == 0)
+        return;
+    const bool extend = action.extend;
+    const int row = displayRowOf(m_caret);
+    switch (action.command) {
+    case K::Left:
+        if (selAvail() && !extend)
+            moveCaret({selBegin(), false}, false);
+        else
+            moveCaret({prevCharPos(caret), false}, extend);
+        return;
+    case K::Right:
+        if (selAvail() && !extend)
+            moveCaret({selEnd(), false}, false);
+        else
+            moveCaret({nextCharPos(caret), false}, extend);
+        return;
+    case K::WordLeft:
+        moveCaret({wordBoundary(caret, -1), false}, extend);
+        return;
+    case K::WordRight:
+        moveCaret({wordBoundary(caret, 1), false}, extend);
+        return;
+    case K::ScrollUp:
+    case K::ScrollDown:
+        // The text moves by a row; the caret stays where it is.
+        setTopRow(m_topRow + (action.command == K::ScrollUp ? -1 : 1));
+        return;
+    case K::Up:
+    case K::Down:
+        moveByRows(action.command == K::Up ? -1 : 1, extend);
+        return;
+    case K::PageUp:
+    case K::PageDown: {
+        const int page = std::max(1, m_rowsInWindow);
+        const int step = action.command == K::PageUp ? -page : page;
+        setTopRow(m_topRow + step);
+        moveByRows(step, extend);
+        return;
+    }
+    case K::RowStart:
+        moveCaret({{m_layout.row(row).line, m_layout.row(row).start}, false}, extend);
+        return;
+    case K::RowEnd:
+        moveCaret(placeAtRowX(row, INT_MAX / 2), extend);
+        return;
+    case K::TextStart:
+        moveCaret({{0, 0}, false}, extend);
+        return;
+    case K::TextEnd: {
+        const int last = m_lines.count() - 1;
+        moveCaret({{last, int(m_lines.lines()[last].size())}, false}, extend);
+        return;
+    }
+    default:
+        return;
     }
 }
 
-bool TSynEditor::handleMoveKey(QKeyEvent *event)
+void TSynEditor::moveByRows(int step, bool extend)
 {
-    const Qt::KeyboardModifiers modifiers = plainModifiers(event);
-    if (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier))
-        return false;
-    const bool extend = modifiers.testFlag(Qt::ShiftModifier);
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    const int rows = m_layout.rowCount();
-    const int key = event->key();
-    if (rows == 0)
-        return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
-               key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
-               key == Qt::Key_PageUp || key == Qt::Key_PageDown;
-
     const int row = displayRowOf(m_caret);
     const int goal = m_goalX >= 0 ? m_goalX : xOnRow(m_caret);
-    switch (key) {
-    case Qt::Key_Left:
-        if (selAvail() && !extend && !ctrl)
-            moveCaret({selBegin(), false}, false);
-        else
-            moveCaret({ctrl ? wordBoundary(caretPos(), -1) : prevCharPos(caretPos()), false},
-                      extend);
-        return true;
-    case Qt::Key_Right:
-        if (selAvail() && !extend && !ctrl)
-            moveCaret({selEnd(), false}, false);
-        else
-            moveCaret({ctrl ? wordBoundary(caretPos(), 1) : nextCharPos(caretPos()), false},
-                      extend);
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-            // Scrolls the text by a row, the caret staying where it is.
-            setTopRow(m_topRow + (key == Qt::Key_Up ? -1 : 1));
-            return true;
-        }
-        const int page = std::max(1, m_rowsInWindow);
-        int step = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
-        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-            step = key == Qt::Key_PageUp ? -page : page;
-            setTopRow(m_topRow + step);
-        }
-        const int target = std::clamp(row + step, 0, rows - 1);
-        Place place = placeAtRowX(target, goal);
-        if (target == row && step < 0)
-            place = {{place.pos.line, m_layout.row(row).start}, false};
-        else if (target == row && step > 0)
-            place = placeAtRowX(row, INT_MAX / 2);
-        moveCaret(place, extend);
-        m_goalX = goal;
-        return true;
-    }
-    case Qt::Key_Home:
-        if (ctrl)
-            moveCaret({{0, 0}, false}, extend);
-        else
-            moveCaret({{m_layout.row(row).line, m_layout.row(row).start}, false}, extend);
-        return true;
-    case Qt::Key_End:
-        if (ctrl) {
-            const int last = m_lines.count() - 1;
-            moveCaret({{last, int(m_lines.lines()[last].size())}, false}, extend);
-        } else {
-            moveCaret(placeAtRowX(row, INT_MAX / 2), extend);
-        }
-        return true;
-    default:
-        return false;
-    }
+    const int target = std::clamp(row + step, 0, m_layout.rowCount() - 1);
+    // Past the first or the last row the caret goes to that row's start or end.
+    Place place = placeAtRowX(target, goal);
+    if (target == row && step < 0)
+        place = {{place.pos.line, m_layout.row(row).start}, false};
+    else if (target == row && step > 0)
+        place = placeAtRowX(row, INT_MAX / 2);
+    moveCaret(place, extend);
+    m_goalX = goal;
 }
 
 void TSynEditor::keyPressEvent(QKeyEvent *event)
@@ -628,7 +607,9 @@ void TSynEditor::keyPressEvent(QKeyEvent *event)
         viewport()->update();
         return;
     }
-    if (handleCommandKey(event) || handleMoveKey(event)) {
+    const KeyAction action = keyActionOf(event);
+    if (action.command != KeyCommand::None) {
+        runKeyAction(action);
         event->accept();
         return;
     }
@@ -640,6 +621,7 @@ void TSynEditor::keyPressEvent(QKeyEvent *event)
     }
     event->ignore();
 }
+
 void TSynEditor::inputMethodEvent(QInputMethodEvent *event)
 {
     if (m_readOnly) {

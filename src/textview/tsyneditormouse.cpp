@@ -259,19 +259,24 @@ void TSynEditor::paintCaretAndHints(QPainter &painter)
     const QRect caret = caretRect();
 
     if (!m_preedit.isEmpty() && m_layout.rowCount() > 0) {
-        // The text being composed sits at the caret on the grid, underlined, over what follows.
-        const QByteArray bytes = gbk::fromUnicode(m_preedit);
+        // The text being composed sits at the caret on the grid, underlined, over what follows:
+        // one cell for an ASCII character, two for any other, as GBK stores them.
+        const auto cellsOf = [](QChar c) {
+            return c.unicode() < 0x80 ? 1 : 2;
+        };
+        int cells = 0;
+        for (const QChar c : m_preedit)
+            cells += cellsOf(c);
         const QColor back =
             active && style.activeBackground.isValid() ? style.activeBackground : style.background;
-        const QRect box(caret.left(), caret.top(), int(bytes.size()) * m_cellWidth, m_textHeight);
+        const QRect box(caret.left(), caret.top(), cells * m_cellWidth, m_textHeight);
         painter.fillRect(box, back);
         painter.setFont(style.font);
         painter.setPen(ink);
         int x = box.left();
         for (const QChar c : m_preedit) {
-            const int cells = int(gbk::fromUnicode(QString(c)).size());
             painter.drawText(QPoint(x, box.top() + style.ascent), QString(c));
-            x += cells * m_cellWidth;
+            x += cellsOf(c) * m_cellWidth;
         }
         painter.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
         if (hasFocus())
