@@ -52,6 +52,7 @@ private slots:
     void writeReplacesTheFileWhole();
     void writeIntoMissingFolderCannotCreate();
     void writeOverReadOnlyFileCannotCreateAndKeepsIt();
+    void failedWriteLeavesOldFileWhole_data();
     void failedWriteLeavesOldFileWhole();
 
     void bundledAnthologyHasEveryEntryInGbk();
@@ -228,8 +229,17 @@ void TestAnthology::writeOverReadOnlyFileCannotCreateAndKeepsIt()
     QCOMPARE(fileBytes(QStringLiteral("Tem/00.dat")), QByteArray("old"));
 }
 
+void TestAnthology::failedWriteLeavesOldFileWhole_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("larger than the write buffer") << 100000;
+    // The disk takes part of the buffer when it is flushed.
+    QTest::newRow("smaller than the write buffer") << 5000;
+}
+
 void TestAnthology::failedWriteLeavesOldFileWhole()
 {
+    QFETCH(int, size);
     putFile(QStringLiteral("Tem/00.dat"), "old text");
     // A file size limit makes the write stop short, as a full disk would, even for root.
     struct rlimit old {};
@@ -239,7 +249,7 @@ void TestAnthology::failedWriteLeavesOldFileWhole()
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     const QString message = errorOf(
-        [] { anthology::writeFile(QStringLiteral("Tem\\00.dat"), QByteArray(100000, 'x')); });
+        [&] { anthology::writeFile(QStringLiteral("Tem\\00.dat"), QByteArray(size, 'x')); });
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(message, QStringLiteral("Stream write error"));

@@ -2,10 +2,9 @@
 
 #include "anthology/paths.h"
 #include "app/errors.h"
+#include "app/savefile.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace anthology {
 
@@ -118,23 +117,14 @@ QByteArray readFile(const QString &name)
 
 void writeFile(const QString &name, QByteArrayView bytes)
 {
-    const QString path = resolvePath(name);
-    const QFileInfo info(path);
-    // The rename would replace a read-only file; such a file cannot be written. The write
-    // bits are asked too, since for root every file counts as writable.
-    constexpr auto kWriteBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (info.isDir() ||
-        (info.exists() && (!info.isWritable() || !(info.permissions() & kWriteBits))))
+    switch (app::saveWholeFile(resolvePath(name), bytes)) {
+    case app::SaveResult::Saved:
+        return;
+    case app::SaveResult::CannotCreate:
         throw app::cannotCreateFile(name);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw app::cannotCreateFile(name);
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        file.cancelWriting();
+    case app::SaveResult::WriteFailed:
         throw app::streamWriteError();
     }
-    if (!file.commit())
-        throw app::streamWriteError();
 }
 
 } // namespace anthology

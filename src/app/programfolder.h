@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+// The folder of the running program file with its trailing separator, where the settings file
+// lies whatever the current folder is.
+QString programFolder();
+
+// Points programFolder() somewhere else (an empty folder name restores the program's own);
+// window tests keep their settings files in a scratch folder this way.
+void setProgramFolder(const QString &folder);
+
+} // namespace app

@@ -1,0 +1,340 @@
+#include "settings/profilefile.h"
+
+#include "app/errors.h"
+#include "app/savefile.h"
+
+#include <QFile>
+
+#include <limits>
+
+namespace settings {
+
+namespace {
+
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr QByteArrayView kLineBreak = "\r\n";
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v';
+}
+
+char foldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Names match without regard to ASCII letter case; other bytes (GBK) must be equal.
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// [begin, end) without the blanks at either end.
+struct Span {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+Span trimmed(QByteArrayView bytes, Span span)
+{
+    while (span.begin < span.end && isBlank(bytes[span.begin]))
+        ++span.begin;
+    while (span.end > span.begin && isBlank(bytes[span.end - 1]))
+        --span.end;
+    return span;
+}
+
+QByteArrayView view(QByteArrayView bytes, Span span)
+{
+    return bytes.sliced(span.begin, span.end - span.begin);
+}
+
+// One line of the file as the rules see it.
+struct Line {
+    enum Kind { Blank, Comment, Header, Key };
+    Kind kind = Blank;
+    Span name;             // section name of a header, key name of a key line
+    Span value;            // a key line's value, blanks excluded, quotes included
+    bool hasValue = false; // the key line holds "="
+    qsizetype next = 0;    // where the next line starts; the line ends without a break when
+                           // this equals its content end
+    qsizetype contentEnd = 0;
+};
+
+// Splits at CR LF, LF or CR and classifies one line starting at `begin`.
+Line lineAt(QByteArrayView bytes, qsizetype begin)
+{
+    Line line;
+    qsizetype end = begin;
+    while (end < bytes.size() && bytes[end] != kCR && bytes[end] != kLF)
+        ++end;
+    line.contentEnd = end;
+    line.next = end;
+    if (end < bytes.size()) {
+        line.next = end + 1;
+        if (bytes[end] == kCR && line.next < bytes.size() && bytes[line.next] == kLF)
+            ++line.next;
+    }
+
+    const Span content = trimmed(bytes, {begin, end});
+    if (content.begin == content.end)
+        return line;
+    if (bytes[content.begin] == ';') {
+        line.kind = Line::Comment;
+        return line;
+    }
+    if (bytes[content.begin] == '[') {
+        // The name ends at the first "]"; a missing "]" ends it at the end of the line, and
+        // anything after the "]" is ignored.
+        qsizetype close = content.begin + 1;
+        while (close < content.end && bytes[close] != ']')
+            ++close;
+        line.kind = Line::Header;
+        line.name = trimmed(bytes, {content.begin + 1, close});
+        return line;
+    }
+    line.kind = Line::Key;
+    qsizetype equals = content.begin;
+    while (equals < content.end && bytes[equals] != '=')
+        ++equals;
+    line.name = trimmed(bytes, {content.begin, equals});
+    line.hasValue = equals < content.end;
+    if (line.hasValue)
+        line.value = trimmed(bytes, {equals + 1, content.end});
+    return line;
+}
+
+// Where a section was found, and where in it the key is or would go.
+struct Place {
+    bool sectionFound = false;
+    bool keyFound = false;
+    Line key;                   // the key's line, when found
+    qsizetype afterLastKey = 0; // the end of the section's last key line (or of its header)
+    bool lastKeyEndsBreak = true;
+};
+
+Place findKey(QByteArrayView bytes, QByteArrayView section, QByteArrayView key)
+{
+    Place place;
+    bool inSection = false;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const Line line = lineAt(bytes, at);
+        if (line.kind == Line::Header) {
+            // Only the first section of the name is searched.
+            if (place.sectionFound)
+                break;
+            inSection = sameName(view(bytes, line.name), section);
+            if (inSection) {
+                place.sectionFound = true;
+                place.afterLastKey = line.next;
+                place.lastKeyEndsBreak = line.next != line.contentEnd;
+            }
+        } else if (inSection && line.kind == Line::Key) {
+            if (line.hasValue && sameName(view(bytes, line.name), key)) {
+                place.keyFound = true;
+                place.key = line;
+                return place;
+            }
+            place.afterLastKey = line.next;
+            place.lastKeyEndsBreak = line.next != line.contentEnd;
+        }
+        at = line.next;
+    }
+    return place;
+}
+
+QByteArray keyLine(QByteArrayView key, QByteArrayView value)
+{
+    QByteArray line;
+    line.reserve(key.size() + value.size() + 3);
+    line.append(key).append('=').append(value).append(kLineBreak);
+    return line;
+}
+
+bool endsWithBreak(QByteArrayView bytes)
+{
+    return bytes.isEmpty() || bytes.back() == kCR || bytes.back() == kLF;
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    return foldAscii(c) - 'a' + 10;
+}
+
+} // namespace
+
+std::optional<QByteArray> profileValue(QByteArrayView file, QByteArrayView section,
+                                       QByteArrayView key)
+{
+    const Place place = findKey(file, section, key);
+    if (!place.keyFound)
+        return std::nullopt;
+    QByteArrayView value = view(file, place.key.value);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.sliced(1, value.size() - 2);
+    return value.toByteArray();
+}
+
+QByteArray withProfileValue(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+                            QByteArrayView value)
+{
+    const Place place = findKey(file, section, key);
+    QByteArray result;
+    result.reserve(file.size() + section.size() + key.size() + value.size() + 8);
+    if (place.keyFound) {
+        // The value takes the place of the old one (quotes included), after the blanks that
+        // follow "="; an empty old value stands right after the "=".
+        const Span old = place.key.value;
+        result.append(file.first(old.begin)).append(value).append(file.sliced(old.end));
+        return result;
+    }
+    if (place.sectionFound) {
+        result.append(file.first(place.afterLastKey));
+        if (!place.lastKeyEndsBreak)
+            result.append(kLineBreak);
+        result.append(keyLine(key, value)).append(file.sliced(place.afterLastKey));
+        return result;
+    }
+    result.append(file);
+    if (!endsWithBreak(file))
+        result.append(kLineBreak);
+    result.append('[').append(section).append(']').append(kLineBreak).append(keyLine(key, value));
+    return result;
+}
+
+std::optional<qint32> profileInteger(QByteArrayView text)
+{
+    QByteArray digits;
+    // "0x" at the very start counts as "$" (only when digits follow it).
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        digits = QByteArray("$").append(text.sliced(2));
+    else
+        digits = text.toByteArray();
+
+    qsizetype i = 0;
+    const qsizetype n = digits.size();
+    while (i < n && digits[i] == ' ')
+        ++i;
+    if (i == n)
+        return std::nullopt;
+
+    bool hex = false;
+    if (digits[i] == '$' || digits[i] == 'x' || digits[i] == 'X') {
+        hex = true;
+        ++i;
+    } else if (digits[i] == '0' && i + 1 < n && (digits[i + 1] == 'x' || digits[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (hex) {
+        if (i == n)
+            return std::nullopt;
+        quint64 value = 0;
+        for (; i < n; ++i) {
+            if (!isHexDigit(digits[i]))
+                return std::nullopt;
+            value = value * 16 + quint64(hexValue(digits[i]));
+            if (value > 0xFFFFFFFFu)
+                return std::nullopt;
+        }
+        return qint32(quint32(value));
+    }
+
+    bool negative = false;
+    if (digits[i] == '+' || digits[i] == '-') {
+        negative = digits[i] == '-';
+        ++i;
+    }
+    if (i == n)
+        return std::nullopt;
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint32>::max()) + 1
+                                   : quint64(std::numeric_limits<qint32>::max());
+    quint64 value = 0;
+    for (; i < n; ++i) {
+        if (digits[i] < '0' || digits[i] > '9')
+            return std::nullopt;
+        value = value * 10 + quint64(digits[i] - '0');
+        if (value > limit)
+            return std::nullopt;
+    }
+    return negative ? qint32(-qint64(value)) : qint32(value);
+}
+
+ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
+
+QByteArray ProfileFile::readString(QByteArrayView section, QByteArrayView key,
+                                   QByteArrayView defaultValue) const
+{
+    QFile file(m_path);
+    std::optional<QByteArray> value;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            value = profileValue(bytes, section, key);
+    }
+    if (!value) {
+        while (!defaultValue.isEmpty() && defaultValue.back() == ' ')
+            defaultValue.chop(1);
+        return defaultValue.toByteArray();
+    }
+    if (value->size() > kMaxTextLength)
+        value->truncate(kMaxTextLength);
+    return *value;
+}
+
+qint32 ProfileFile::readInteger(QByteArrayView section, QByteArrayView key,
+                                qint32 defaultValue) const
+{
+    return profileInteger(readString(section, key, {})).value_or(defaultValue);
+}
+
+bool ProfileFile::readBool(QByteArrayView section, QByteArrayView key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void ProfileFile::writeString(QByteArrayView section, QByteArrayView key, QByteArrayView value)
+{
+    QByteArray bytes;
+    QFile file(m_path);
+    if (file.exists()) {
+        // A file that is there but cannot be read is not replaced by one holding this key alone.
+        if (!file.open(QIODevice::ReadOnly))
+            throw app::unableToWriteTo(m_path);
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw app::unableToWriteTo(m_path);
+        file.close();
+    }
+    if (app::saveWholeFile(m_path, withProfileValue(bytes, section, key, value)) !=
+        app::SaveResult::Saved)
+        throw app::unableToWriteTo(m_path);
+}
+
+void ProfileFile::writeInteger(QByteArrayView section, QByteArrayView key, qint32 value)
+{
+    writeString(section, key, QByteArray::number(value));
+}
+
+void ProfileFile::writeBool(QByteArrayView section, QByteArrayView key, bool value)
+{
+    writeString(section, key, value ? "1" : "0");
+}
+
+} // namespace settings
