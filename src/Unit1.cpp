@@ -6,7 +6,9 @@
 #include "anthology/poettable.h"
 #include "anthology/textfiles.h"
 #include "app/messagebox.h"
+#include "app/programfolder.h"
 #include "gbk/codec.h"
+#include "settings/profilefile.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -77,23 +79,16 @@ void TForm1::connectHandlers()
     connectHandler(Button1, &QPushButton::clicked, &TForm1::ListBox1Click);
     connectHandler(FlatSpeedButton58, &QToolButton::clicked, &TForm1::FlatSpeedButton58Click);
     connectHandler(FlatSpeedButton59, &QToolButton::clicked, &TForm1::FlatSpeedButton59Click);
-    connectHandler(SpinEdit1, &QSpinBox::valueChanged, &TForm1::SpinEdit1Change);
+    connectHandler(SpinEdit1, &controls::FlatSpinEdit::change, &TForm1::SpinEdit1Change);
     connectHandler(FlatSpeedButton12, &QToolButton::clicked, &TForm1::FlatSpeedButton12Click);
     connectHandler(FlatSpeedButton13, &QToolButton::clicked, &TForm1::FlatSpeedButton13Click);
     connectHandler(FlatSpeedButton9, &QToolButton::clicked, &TForm1::FlatSpeedButton9Click);
     connectHandler(FlatSpeedButton10, &QToolButton::clicked, &TForm1::FlatSpeedButton10Click);
     connectHandler(FlatSpeedButton11, &QToolButton::clicked, &TForm1::FlatSpeedButton11Click);
     connectHandler(n44, &QCheckBox::toggled, &TForm1::n44Click);
-    // A radio button's handler runs only when it becomes checked.
-    const auto onChecked = [this](QRadioButton *button, void (TForm1::*handler)(QObject *)) {
-        connect(button, &QRadioButton::toggled, this, [this, button, handler](bool checked) {
-            if (checked)
-                app::runHandler([&] { (this->*handler)(button); });
-        });
-    };
-    onChecked(n33, &TForm1::n33Click);
-    onChecked(n38, &TForm1::n38Click);
-    onChecked(n39, &TForm1::n39Click);
+    connectHandler(n33, &controls::RadioButton::click, &TForm1::n33Click);
+    connectHandler(n38, &controls::RadioButton::click, &TForm1::n38Click);
+    connectHandler(n39, &controls::RadioButton::click, &TForm1::n39Click);
     connectHandler(FlatSpeedButton1, &QToolButton::clicked, &TForm1::FlatSpeedButton1Click);
     connectHandler(FlatSpeedButton2, &QToolButton::clicked, &TForm1::FlatSpeedButton2Click);
     connectHandler(FlatButton1, &QPushButton::clicked, &TForm1::FlatButton1Click);
@@ -127,17 +122,59 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::FormCreate(QObject *)
 {
-    // The settings file is to be opened here, ahead of the banner.
+    m_settings =
+        std::make_unique<settings::ProfileFile>(app::programFolder() + QStringLiteral("Vaviz.ini"));
     WebBrowser1->Navigate(kBannerAddress);
     loadEntryList();
     loadText(anthology::kCurrentTextFileName);
-    // The stored presentation and selection are applied here once the settings file exists.
+    applySettings();
 }
 
 void TForm1::FormClose(QObject *, TCloseAction &)
 {
     saveEntryList();
     saveText(anthology::kCurrentTextFileName);
+    saveSettings();
+}
+
+// Each stored value takes the path of a user's change: checking a spacing button runs its
+// handler, checking the ruled-lines box runs n44Click, the size goes through the spin box.
+void TForm1::applySettings()
+{
+    m_settingsApplied = true;
+    const QByteArray face = m_settings->readString("Font", "font1", "");
+    if (!face.isEmpty())
+        memo3->setFontName(face);
+    memo3->setFontSize(m_settings->readInteger("Font", "size1", 11));
+    SpinEdit1->setValue(memo3->fontSize());
+    memo3->setFontColor(m_settings->readInteger("font", "color1", 0));
+    n33->setChecked(m_settings->readBool("Temp", "check1", false));
+    n38->setChecked(m_settings->readBool("Temp", "check2", true));
+    n39->setChecked(m_settings->readBool("Temp", "check3", false));
+    n44->setChecked(m_settings->readBool("Temp", "check4", false));
+    // The ruled lines follow this key, whatever the check box came to show.
+    memo3->setLineDividerVisible(m_settings->readBool("Temp", "LineDivider", false));
+    memo3->setColor(m_settings->readInteger("color", "color2", 0xFFFFFF));
+    // Only the list's selection moves; the text view keeps the restored current text.
+    const int item = m_settings->readInteger("Temp", "item1", 0);
+    if (item != listbox1->itemIndex())
+        listbox1->setItemIndex(item);
+}
+
+void TForm1::saveSettings()
+{
+    if (!m_settingsApplied)
+        return;
+    m_settings->writeString("Font", "font1", memo3->fontName());
+    m_settings->writeInteger("Font", "size1", memo3->fontSize());
+    m_settings->writeInteger("font", "color1", memo3->fontColor());
+    m_settings->writeBool("Temp", "check1", n33->isChecked());
+    m_settings->writeBool("Temp", "check2", n38->isChecked());
+    m_settings->writeBool("Temp", "check3", n39->isChecked());
+    m_settings->writeBool("Temp", "check4", n44->isChecked());
+    m_settings->writeInteger("Temp", "item1", listbox1->itemIndex());
+    m_settings->writeInteger("color", "color2", memo3->color());
+    m_settings->writeInteger("temp", "topline", memo3->topRow());
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -214,17 +251,76 @@ void TForm1::FlatSpeedButton59Click(QObject *)
     Button1->click();
 }
 
-void TForm1::SpinEdit1Change(QObject *) {}
-void TForm1::FlatSpeedButton12Click(QObject *) {}
-void TForm1::FlatSpeedButton13Click(QObject *) {}
-void TForm1::FlatSpeedButton9Click(QObject *) {}
-void TForm1::FlatSpeedButton10Click(QObject *) {}
-void TForm1::FlatSpeedButton11Click(QObject *) {}
-void TForm1::n44Click(QObject *) {}
-void TForm1::n33Click(QObject *) {}
-void TForm1::n38Click(QObject *) {}
-void TForm1::n39Click(QObject *) {}
-void TForm1::FlatSpeedButton1Click(QObject *) {}
+void TForm1::SpinEdit1Change(QObject *)
+{
+    memo3->setFontSize(SpinEdit1->value());
+}
+
+void TForm1::FlatSpeedButton12Click(QObject *)
+{
+    if (!FontDialog1.execute(this))
+        return;
+    memo3->setFontName(gbk::fromUnicode(FontDialog1.name()));
+    TFontStyles style;
+    style.setFlag(fsBold, FontDialog1.bold());
+    style.setFlag(fsItalic, FontDialog1.italic());
+    style.setFlag(fsUnderline, FontDialog1.underline());
+    style.setFlag(fsStrikeOut, FontDialog1.strikeOut());
+    memo3->setFontStyle(style);
+    memo3->setFontSize(FontDialog1.size(memo3));
+    memo3->setFontColor(FontDialog1.color());
+    // The box shows the size limited to its range; when that changes its text, its handler
+    // gives the view the limited size.
+    SpinEdit1->setValue(memo3->fontSize());
+}
+
+void TForm1::FlatSpeedButton13Click(QObject *)
+{
+    if (ColorDialog1.execute(this))
+        memo3->setFontColor(ColorDialog1.color());
+}
+
+void TForm1::FlatSpeedButton9Click(QObject *)
+{
+    memo3->cutToClipboard();
+}
+
+void TForm1::FlatSpeedButton10Click(QObject *)
+{
+    memo3->copyToClipboard();
+}
+
+void TForm1::FlatSpeedButton11Click(QObject *)
+{
+    memo3->pasteFromClipboard();
+}
+
+void TForm1::n44Click(QObject *)
+{
+    memo3->setLineDividerVisible(n44->isChecked());
+}
+
+// "Single" spacing is the specified rule with no extra pixels: rows exactly as tall as the text.
+void TForm1::n33Click(QObject *)
+{
+    memo3->setLineSpacingRule(lsSpecified);
+}
+
+void TForm1::n38Click(QObject *)
+{
+    memo3->setLineSpacingRule(lsOneAndHalf);
+}
+
+void TForm1::n39Click(QObject *)
+{
+    memo3->setLineSpacingRule(lsDouble);
+}
+
+void TForm1::FlatSpeedButton1Click(QObject *)
+{
+    if (ColorDialog1.execute(this))
+        memo3->setColor(ColorDialog1.color());
+}
 void TForm1::FlatSpeedButton2Click(QObject *)
 {
     auto about = std::make_unique<TForm2>();

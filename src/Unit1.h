@@ -2,11 +2,20 @@
 
 #include "ui_Form1.h"
 
+#include "controls/colordialog.h"
+#include "controls/fontdialog.h"
+
 #include <QByteArray>
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class QCloseEvent;
+
+namespace settings {
+class ProfileFile;
+}
 
 // What the window does once its close handler returns.
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -20,6 +29,9 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
+    // The two dialogs remember what was chosen in them for the whole run.
+    controls::ColorDialog ColorDialog1;
+    controls::FontDialog FontDialog1;
     QTimer *Timer1;
 
     void FormCreate(QObject *Sender);
@@ -56,10 +68,17 @@ private:
     void saveEntryList();
     void loadText(const QString &fileName);
     void saveText(const QString &fileName);
+    void applySettings();
+    void saveSettings();
 
     // Whether start-up read the whole entry list file; a list read in part (or not at all) is
     // never written back over the user's file.
     bool m_entryListReadWhole = false;
+    // The settings file, opened by the creation handler and kept to the end.
+    std::unique_ptr<settings::ProfileFile> m_settings;
+    // Whether start-up applied the stored settings; a close after a start that stopped
+    // before them writes none back, so the user's file keeps its values.
+    bool m_settingsApplied = false;
 };
 
 // The main window, from its creation to the end of the run.

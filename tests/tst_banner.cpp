@@ -1,12 +1,14 @@
 #include "Unit1.h"
 
 #include "app/messagebox.h"
+#include "app/programfolder.h"
 #include "controls/webbrowser.h"
 
 #include "scratchfolder.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -155,6 +157,8 @@ void TestBanner::init()
     m_onMessage = nullptr;
     m_folder = std::make_unique<ScratchFolder>();
     QVERIFY(m_folder->isValid());
+    // The settings file lies in the scratch folder, not beside the test program.
+    app::setProgramFolder(QDir::currentPath());
     makeAnthology();
 }
 

@@ -4,8 +4,10 @@
 #include "anthology/poettable.h"
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
+#include "app/programfolder.h"
 #include "gbk/codec.h"
 
+#include "anthologyfixture.h"
 #include "scratchfolder.h"
 #include <QAbstractItemView>
 
@@ -17,27 +19,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
-
-namespace {
-QByteArray entryText(int index)
-{
-    return "entry " + QByteArray::number(index);
-}
-
-// An anthology of n items in the current folder; entry files exist for the first 190.
-void makeAnthology(int items, const QByteArray &currentText = "current text")
-{
-    QByteArray list;
-    for (int i = 0; i < items; ++i) {
-        list += "item " + QByteArray::number(i) + "\r\n";
-        if (i < 190)
-            putFile(QStringLiteral("Data/Odelane/%1.txt").arg(i + 1, 2, 10, QLatin1Char('0')),
-                    entryText(i) + "\r\n");
-    }
-    putFile(QStringLiteral("Data/Odelane/list.txt"), list);
-    putFile(QStringLiteral("Tem/00.dat"), currentText);
-}
-} // namespace
 
 class TestForm1 : public QObject {
     Q_OBJECT
@@ -96,6 +77,8 @@ void TestForm1::init()
     m_messages.clear();
     m_folder = std::make_unique<ScratchFolder>();
     QVERIFY(m_folder->isValid());
+    // The settings file lies in the scratch folder, not beside the test program.
+    app::setProgramFolder(QDir::currentPath());
 }
 
 void TestForm1::cleanup()
@@ -167,8 +150,8 @@ void TestForm1::windowIsFixedWithCaptionAndTabOrder()
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.palette().color(QPalette::Window), QColor(225, 225, 225));
     QVERIFY(form.Button1->isHidden());
-    QCOMPARE(form.SpinEdit1->minimum(), 9);
-    QCOMPARE(form.SpinEdit1->maximum(), 24);
+    QCOMPARE(form.SpinEdit1->minValue(), 9);
+    QCOMPARE(form.SpinEdit1->maxValue(), 24);
     QCOMPARE(form.SpinEdit1->value(), 11);
     QCOMPARE(form.Edit4->toolTip(), QStringLiteral("查找词谱"));
     QCOMPARE(form.listbox1->maxVisibleItems(), 20);
@@ -212,6 +195,8 @@ void TestForm1::textViewFontResolvesToAnInstalledMingFace()
     TForm1 form;
     QFont font(gbk::toUnicode(form.memo3->fontName()));
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("AR PL UMing CN"));
+    // Start-up gave it 11 points; the cell is measured at the window's own 12 pixels.
+    form.memo3->setFontHeight(12);
     QCOMPARE(form.memo3->cellWidth(), 6);
     QCOMPARE(form.memo3->textHeight(), 12);
 }
@@ -224,7 +209,8 @@ void TestForm1::startUpFillsListAndRestoresCurrentText()
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(form.listbox1->count(), 3);
     QCOMPARE(form.listbox1->itemText(0), QStringLiteral("001 柳永"));
-    QCOMPARE(form.listbox1->itemIndex(), -1);
+    // Without a settings file the first entry is selected, but the current text is shown.
+    QCOMPARE(form.listbox1->itemIndex(), 0);
     QCOMPARE(form.memo3->lines(), (QList<QByteArray>{"line one", "\xc1\xf8\xd3\xc0"}));
 }
 
@@ -262,11 +248,11 @@ void TestForm1::choosingAnEntryWithArrowKeysShowsIt()
     form.show();
     form.listbox1->setFocus();
     QTest::keyClick(form.listbox1, Qt::Key_Down);
-    QCOMPARE(form.listbox1->itemIndex(), 0);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(0)});
-    QTest::keyClick(form.listbox1, Qt::Key_Down);
     QCOMPARE(form.listbox1->itemIndex(), 1);
     QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(1)});
+    QTest::keyClick(form.listbox1, Qt::Key_Up);
+    QCOMPARE(form.listbox1->itemIndex(), 0);
+    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(0)});
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -281,11 +267,11 @@ void TestForm1::droppedListSelectsAsTheArrowKeysMove()
     QAbstractItemView *list = form.listbox1->view();
     QTRY_VERIFY(list->isVisible());
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(form.listbox1->itemIndex(), 0);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(0)});
-    QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(form.listbox1->itemIndex(), 1);
     QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(1)});
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(form.listbox1->itemIndex(), 2);
+    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(2)});
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(form.listbox1->itemIndex(), 29);
     QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(29)});
@@ -335,7 +321,8 @@ void TestForm1::missingEntryFileKeepsTextAndSelection()
     TForm1 form;
     form.show();
     form.listbox1->setFocus();
-    for (int i = 0; i < 7; ++i)
+    // From the first entry, which start-up selected.
+    for (int i = 0; i < 6; ++i)
         QTest::keyClick(form.listbox1, Qt::Key_Down);
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text, QStringLiteral("Cannot open file data\\Odelane\\07.txt."));
@@ -488,12 +475,11 @@ void TestForm1::bundledEntryIsShownWrapped()
 
     form.listbox1->setFocus();
     QTest::keyClick(form.listbox1, Qt::Key_Down);
-    QTest::keyClick(form.listbox1, Qt::Key_Down);
     QCOMPARE(form.listbox1->itemIndex(), 1);
     QCOMPARE(form.listbox1->currentText(), QStringLiteral("002 柳永"));
     QCOMPARE(form.memo3->lines().first(), QByteArray("\xc1\xf8\xd3\xc0"));
-    // The biography line is far longer than a row of 75 bytes.
-    QCOMPARE(form.memo3->columnsPerRow(), 75);
+    // The biography line is far longer than a row: 56 bytes at the 11 points of a first start.
+    QCOMPARE(form.memo3->columnsPerRow(), 56);
     QVERIFY(form.memo3->lines().at(1).size() > 150);
     QVERIFY(form.memo3->displayRowCount() > form.memo3->lines().size());
     const QImage image = form.grab().toImage();

@@ -3,12 +3,14 @@
 
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
+#include "app/programfolder.h"
 
 #include "scratchfolder.h"
 #include "windowdriver.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFontInfo>
 #include <QPointer>
 #include <QScreen>
@@ -62,6 +64,8 @@ void TestForm2::init()
     m_messages.clear();
     m_folder = std::make_unique<ScratchFolder>();
     QVERIFY(m_folder->isValid());
+    // The settings file lies in the scratch folder, not beside the test program.
+    app::setProgramFolder(QDir::currentPath());
     putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
     putFile(QStringLiteral("Tem/00.dat"), "text");
 }

@@ -3,11 +3,13 @@
 
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
+#include "app/programfolder.h"
 
 #include "scratchfolder.h"
 #include "windowdriver.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -71,6 +73,8 @@ void TestForm3::init()
     m_messages.clear();
     m_folder = std::make_unique<ScratchFolder>();
     QVERIFY(m_folder->isValid());
+    // The settings file lies in the scratch folder, not beside the test program.
+    app::setProgramFolder(QDir::currentPath());
     putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
     QByteArray text = "abc def ghi\r\n";
     for (int i = 2; i <= 200; ++i)

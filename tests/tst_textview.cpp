@@ -796,6 +796,9 @@ void TestTextView::fontSizeConvertsPointsAndPixels_data()
     QTest::newRow("24 points") << 24 << 32 << 24;
     QTest::newRow("3 points") << 3 << 4 << 3;
     QTest::newRow("0 points still draws") << 0 << 1 << 1;
+    QTest::newRow("negative size as its absolute value") << -24 << 32 << 24;
+    QTest::newRow("largest whole number, held at the limit") << 2147483647 << 1000 << 750;
+    QTest::newRow("smallest whole number, held at the limit") << -2147483647 - 1 << 1000 << 750;
 }
 
 void TestTextView::fontSizeConvertsPointsAndPixels()

@@ -175,8 +175,9 @@ int TSynEditor::fontHeight() const
 
 void TSynEditor::setFontHeight(int pixels)
 {
-    // A font needs at least one pixel; a spin box or a settings file can ask for 0.
-    pixels = std::max(1, pixels);
+    // A font needs at least one pixel; a spin box or a settings file can ask for 0, or for a
+    // size whose glyphs would take minutes to draw.
+    pixels = std::clamp(pixels, 1, kMaxFontHeight);
     if (pixels == m_fontHeight)
         return;
     m_fontHeight = pixels;
@@ -190,8 +191,10 @@ int TSynEditor::fontSize() const
 
 void TSynEditor::setFontSize(int points)
 {
-    // A negative size names the same height as its absolute value.
-    setFontHeight(qRound(std::abs(points) * logicalDpiY() / 72.0));
+    // A negative size names the same height as its absolute value; counted in floating point,
+    // as the size may be any whole number a settings file holds.
+    const double pixels = std::abs(double(points)) * logicalDpiY() / 72.0;
+    setFontHeight(int(std::min(pixels, double(kMaxFontHeight)) + 0.5));
 }
 
 TFontStyles TSynEditor::fontStyle() const

@@ -82,6 +82,8 @@ public:
     QByteArray fontName() const;
     void setFontName(const QByteArray &gbkName);
     int fontHeight() const;
+    // Heights are kept within 1 to kMaxFontHeight pixels.
+    static constexpr int kMaxFontHeight = 1000;
     void setFontHeight(int pixels);
     int fontSize() const;
     void setFontSize(int points);

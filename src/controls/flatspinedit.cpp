@@ -1,0 +1,210 @@
+#include "controls/flatspinedit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+namespace controls {
+
+namespace {
+// Optional leading spaces, an optional sign, then decimal digits and nothing else, within the
+// range of a 32-bit int. Anything else is not a number.
+bool readInteger(const QString &text, int *value)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return false;
+    // Accumulated as a negative number so that the most negative int fits.
+    const qint64 limit = negative ? qint64(std::numeric_limits<int>::min())
+                                  : -qint64(std::numeric_limits<int>::max());
+    qint64 result = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        result = result * 10 - (c - u'0');
+        if (result < limit)
+            return false;
+    }
+    *value = int(negative ? result : -result);
+    return true;
+}
+
+// What typing may put into the box: digits, signs, the locale's decimal separator and control
+// characters (Backspace and the like).
+bool typeable(QChar c)
+{
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        return true;
+    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' ||
+           QLocale().decimalPoint().contains(c);
+}
+
+int limited(qint64 value, int min, int max)
+{
+    // With the minimum above the maximum the minimum wins.
+    if (value > max)
+        value = max;
+    if (value < min)
+        value = min;
+    return int(value);
+}
+} // namespace
+
+FlatSpinEdit::FlatSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    // The text is ours: no value of the base class is ever interpreted or written back.
+    setKeyboardTracking(false);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_lastText = QStringLiteral("11");
+    lineEdit()->setText(m_lastText);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &FlatSpinEdit::onTextChanged);
+}
+
+FlatSpinEdit::~FlatSpinEdit() = default;
+
+void FlatSpinEdit::setMinValue(int value)
+{
+    m_min = value;
+}
+
+void FlatSpinEdit::setMaxValue(int value)
+{
+    m_max = value;
+}
+
+int FlatSpinEdit::value() const
+{
+    int result = 0;
+    return readInteger(lineEdit()->text(), &result) ? result : m_min;
+}
+
+void FlatSpinEdit::setValue(int value)
+{
+    const QString text = QString::number(limited(value, m_min, m_max));
+    if (text != lineEdit()->text())
+        lineEdit()->setText(text);
+}
+
+void FlatSpinEdit::stepBy(int steps)
+{
+    // In 64 bits, so that a step from the largest int does not wrap round.
+    setValue(limited(qint64(value()) + steps, m_min, m_max));
+}
+
+QValidator::State FlatSpinEdit::validate(QString &, int &) const
+{
+    // Typed keys are filtered in keyPressEvent; pasted text goes in as it is.
+    return QValidator::Acceptable;
+}
+
+void FlatSpinEdit::fixup(QString &) const {}
+
+QAbstractSpinBox::StepEnabled FlatSpinEdit::stepEnabled() const
+{
+    // The range is applied by setValue, which leaves the text alone at a limit.
+    return StepUpEnabled | StepDownEnabled;
+}
+
+QSize FlatSpinEdit::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    const int width = qMax(metrics.horizontalAdvance(QString::number(m_min)),
+                           metrics.horizontalAdvance(QString::number(m_max))) +
+                      metrics.horizontalAdvance(u' ') * 2;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize contents(width, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, contents, this);
+}
+
+QSize FlatSpinEdit::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void FlatSpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Refused here; a dialog around the box still sees it for its default button.
+        event->ignore();
+        return;
+    default:
+        break;
+    }
+    // Shortcuts (Ctrl+C, Ctrl+V, ...) and keys without text (arrows, Home, Delete, ...) go on.
+    const QString text = event->text();
+    const bool shortcut =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!shortcut && !std::all_of(text.begin(), text.end(), typeable)) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+bool FlatSpinEdit::event(QEvent *event)
+{
+    // Text committed by an input method is typed text too: what may not be typed is dropped.
+    // The base class hands these events to its edit before any handler of ours would see them.
+    if (event->type() == QEvent::InputMethod) {
+        auto *input = static_cast<QInputMethodEvent *>(event);
+        const QString commit = input->commitString();
+        QString kept;
+        std::copy_if(commit.begin(), commit.end(), std::back_inserter(kept), typeable);
+        if (kept.size() != commit.size()) {
+            QApplication::beep();
+            QInputMethodEvent filtered(input->preeditString(), input->attributes());
+            filtered.setCommitString(kept, input->replacementStart(), input->replacementLength());
+            QAbstractSpinBox::event(&filtered);
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractSpinBox::event(event);
+}
+
+void FlatSpinEdit::focusOutEvent(QFocusEvent *event)
+{
+    // A menu or another window taking over leaves the edit unfinished; moving on finishes it.
+    const bool leaving =
+        event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    if (leaving) {
+        const int number = value();
+        if (number < m_min || number > m_max)
+            setValue(number);
+    }
+    QAbstractSpinBox::focusOutEvent(event);
+}
+
+void FlatSpinEdit::onTextChanged(const QString &text)
+{
+    if (text == m_lastText)
+        return;
+    m_lastText = text;
+    emit change();
+}
+
+} // namespace controls

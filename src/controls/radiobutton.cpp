@@ -1,0 +1,88 @@
+#include "controls/radiobutton.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace controls {
+
+RadioButton::RadioButton(QWidget *parent) : QRadioButton(parent)
+{
+    connect(this, &QAbstractButton::toggled, this, &RadioButton::onToggled);
+}
+
+RadioButton::RadioButton(const QString &text, QWidget *parent) : RadioButton(parent)
+{
+    setText(text);
+}
+
+RadioButton::~RadioButton() = default;
+
+void RadioButton::setChecked(bool checked)
+{
+    if (checked == isChecked())
+        return;
+    if (checked || !autoExclusive()) {
+        QRadioButton::setChecked(checked);
+        return;
+    }
+    // An auto-exclusive button refuses to uncheck itself; the group may be left with none.
+    setAutoExclusive(false);
+    QRadioButton::setChecked(false);
+    setAutoExclusive(true);
+}
+
+void RadioButton::keyPressEvent(QKeyEvent *event)
+{
+    int direction = 0;
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        direction = 1;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        direction = -1;
+        break;
+    default:
+        break;
+    }
+    // Buttons in a QButtonGroup keep Qt's own moves.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (direction == 0 || !autoExclusive() || group() || !parentWidget() ||
+        modifiers != Qt::NoModifier) {
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    // The group: auto-exclusive radio buttons of the same parent that the user can reach.
+    QList<QRadioButton *> group;
+    for (QRadioButton *button :
+         parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
+        if (button == this || (button->autoExclusive() && !button->group() &&
+                               button->isVisibleTo(parentWidget()) && button->isEnabled()))
+            group.append(button);
+    }
+    std::stable_sort(group.begin(), group.end(), [](const QWidget *a, const QWidget *b) {
+        const QPoint p = a->pos(), q = b->pos();
+        return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
+    });
+    const qsizetype count = group.size();
+    const qsizetype at = group.indexOf(this);
+    QRadioButton *next = group[(at + direction + count) % count];
+    if (next != this) {
+        next->setFocus(Qt::TabFocusReason);
+        // The base class slot: it checks the button as a mouse click would.
+        if (!next->isChecked())
+            next->click();
+    }
+    event->accept();
+}
+
+void RadioButton::onToggled(bool checked)
+{
+    // Qt unchecks the siblings before it reports the newly checked button.
+    if (checked)
+        emit click();
+}
+
+} // namespace controls

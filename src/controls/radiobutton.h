@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRadioButton>
+
+namespace controls {
+
+// A radio button whose click() is raised only when it becomes checked, by the user or by the
+// program, after the other buttons of its group (its auto-exclusive siblings) were unchecked.
+// Setting the state it already has raises nothing. The arrow keys move the focus and the check
+// through the group in reading order, round from the last to the first.
+class RadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit RadioButton(QWidget *parent = nullptr);
+    explicit RadioButton(const QString &text, QWidget *parent = nullptr);
+    ~RadioButton() override;
+
+    // Unlike QAbstractButton's, unchecking the checked button of a group really unchecks it.
+    void setChecked(bool checked);
+
+signals:
+    void click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void onToggled(bool checked);
+};
+
+} // namespace controls
