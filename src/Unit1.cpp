@@ -86,9 +86,9 @@ void TForm1::connectHandlers()
     connectHandler(FlatSpeedButton10, &QToolButton::clicked, &TForm1::FlatSpeedButton10Click);
     connectHandler(FlatSpeedButton11, &QToolButton::clicked, &TForm1::FlatSpeedButton11Click);
     connectHandler(n44, &QCheckBox::toggled, &TForm1::n44Click);
-    connectHandler(n33, &controls::RadioButton::click, &TForm1::n33Click);
-    connectHandler(n38, &controls::RadioButton::click, &TForm1::n38Click);
-    connectHandler(n39, &controls::RadioButton::click, &TForm1::n39Click);
+    connectHandler(n33, &controls::RadioButton::becameChecked, &TForm1::n33Click);
+    connectHandler(n38, &controls::RadioButton::becameChecked, &TForm1::n38Click);
+    connectHandler(n39, &controls::RadioButton::becameChecked, &TForm1::n39Click);
     connectHandler(FlatSpeedButton1, &QToolButton::clicked, &TForm1::FlatSpeedButton1Click);
     connectHandler(FlatSpeedButton2, &QToolButton::clicked, &TForm1::FlatSpeedButton2Click);
     connectHandler(FlatButton1, &QPushButton::clicked, &TForm1::FlatButton1Click);

@@ -117,8 +117,8 @@ void step(FlatSpinEdit *spin, Step how)
     }
 }
 
-// Three radio buttons of one group, plus one under another parent. Each click() is logged with
-// the checked states of the group at that moment, e.g. "n38:010".
+// Three radio buttons of one group, plus one under another parent. Each becameChecked() is logged
+// with the checked states of the group at that moment, e.g. "n38:010".
 struct RadioWindow {
     QWidget window;
     QWidget group{&window};
@@ -136,10 +136,10 @@ struct RadioWindow {
         for (int i = 0; i < 3; ++i) {
             buttons[i]->setObjectName(QString::fromLatin1(names[i]));
             groupLayout->addWidget(buttons[i]);
-            QObject::connect(buttons[i], &RadioButton::click, &window,
+            QObject::connect(buttons[i], &RadioButton::becameChecked, &window,
                              [this, i] { log << buttons[i]->objectName() + u':' + states(); });
         }
-        QObject::connect(other, &RadioButton::click, &window,
+        QObject::connect(other, &RadioButton::becameChecked, &window,
                          [this] { log << QStringLiteral("other"); });
         (new QHBoxLayout(&elsewhere))->addWidget(other);
         auto *layout = new QVBoxLayout(&window);

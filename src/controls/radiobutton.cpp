@@ -82,7 +82,7 @@ void RadioButton::onToggled(bool checked)
 {
     // Qt unchecks the siblings before it reports the newly checked button.
     if (checked)
-        emit click();
+        emit becameChecked();
 }
 
 } // namespace controls

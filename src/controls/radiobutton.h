@@ -4,8 +4,8 @@
 
 namespace controls {
 
-// A radio button whose click() is raised only when it becomes checked, by the user or by the
-// program, after the other buttons of its group (its auto-exclusive siblings) were unchecked.
+// A radio button whose becameChecked() is raised only when it becomes checked, by the user or by
+// the program, after the other buttons of its group (its auto-exclusive siblings) were unchecked.
 // Setting the state it already has raises nothing. The arrow keys move the focus and the check
 // through the group in reading order, round from the last to the first.
 class RadioButton : public QRadioButton {
@@ -19,7 +19,8 @@ public:
     void setChecked(bool checked);
 
 signals:
-    void click();
+    // Its click handler runs on this, never on a click of the button that is already checked.
+    void becameChecked();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
