@@ -49,6 +49,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
     SpinEdit1->setFont(songFont(14));
     Edit4->setFont(songFont(12));
     memo3->setFocus();
+    // The view's font name is kept in GBK, and the settings file with it: a family that GBK
+    // cannot spell could never come back.
+    FontDialog1.setFamilyFilter(
+        [](const QString &family) { return gbk::toUnicode(gbk::fromUnicode(family)) == family; });
 
     Timer1->setInterval(kTimerInterval);
     Timer1->start();

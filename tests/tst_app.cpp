@@ -2,8 +2,10 @@
 #include "app/errors.h"
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
+#include "app/programfolder.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +21,7 @@ private slots:
     void errorBoxHasCaptionIconAndOneOkButton();
     void windowsFaceNamesResolveToInstalledFaces_data();
     void windowsFaceNamesResolveToInstalledFaces();
+    void programFolderIsTheProgramFilesOwn();
 };
 
 void TestApp::fullStopFollowsTheLastCharacter_data()
@@ -107,6 +110,19 @@ void TestApp::windowsFaceNamesResolveToInstalledFaces()
     QFont font(windowsName);
     font.setPixelSize(12);
     QCOMPARE(QFontInfo(font).family(), face);
+}
+
+void TestApp::programFolderIsTheProgramFilesOwn()
+{
+    // Whatever the current folder is.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    QCOMPARE(app::programFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    app::setProgramFolder(QStringLiteral("/somewhere/else"));
+    QCOMPARE(app::programFolder(), QStringLiteral("/somewhere/else/"));
+    app::setProgramFolder(QString());
+    QCOMPARE(app::programFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    QDir::setCurrent(before);
 }
 
 int main(int argc, char **argv)

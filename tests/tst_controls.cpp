@@ -26,6 +26,7 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <tuple>
 
 using controls::ColorDialog;
 using controls::FlatSpinEdit;
@@ -77,7 +78,17 @@ struct SpinWindow {
     void leave() { QTest::keyClick(spin, Qt::Key_Tab); }
 };
 
-enum class Step { UpKey, DownKey, WheelUp, WheelDown, UpButton, DownButton };
+enum class Step {
+    UpKey,
+    DownKey,
+    PageUpKey,
+    PageDownKey,
+    WheelUp,
+    WheelDown,
+    CtrlWheelUp,
+    UpButton,
+    DownButton
+};
 
 void step(FlatSpinEdit *spin, Step how)
 {
@@ -89,10 +100,10 @@ void step(FlatSpinEdit *spin, Step how)
     auto buttonCentre = [&](QStyle::SubControl control) {
         return spin->style()->subControlRect(QStyle::CC_SpinBox, &option, control, spin).center();
     };
-    auto wheel = [&](int delta) {
+    auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QPointF at(spin->width() / 2.0, spin->height() / 2.0);
         QWheelEvent event(at, spin->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+                          modifiers, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(spin, &event);
     };
     switch (how) {
@@ -101,6 +112,15 @@ void step(FlatSpinEdit *spin, Step how)
         break;
     case Step::DownKey:
         QTest::keyClick(spin, Qt::Key_Down);
+        break;
+    case Step::PageUpKey:
+        QTest::keyClick(spin, Qt::Key_PageUp);
+        break;
+    case Step::PageDownKey:
+        QTest::keyClick(spin, Qt::Key_PageDown);
+        break;
+    case Step::CtrlWheelUp:
+        wheel(120, Qt::ControlModifier);
         break;
     case Step::WheelUp:
         wheel(120);
@@ -260,6 +280,7 @@ private slots:
     void spinStartsAtElevenInNineToTwentyFour();
     void typingReportsEveryChangeAndLeavingLimits_data();
     void typingReportsEveryChangeAndLeavingLimits();
+    void lettersTypedWithAltOrAltGrAreRefused();
     void inputMethodTextIsFilteredAsTypedKeys_data();
     void inputMethodTextIsFilteredAsTypedKeys();
     void pastedTextGoesInUnfilteredAndReadsAsWholeNumber_data();
@@ -279,6 +300,7 @@ private slots:
 
     // Font dialog
     void fontDialogStartsWithSongTiFourteenPixels();
+    void fontDialogListsOnlyFamiliesTheFilterKeeps();
     void fontDialogShowsTheHeldFontAndCancelKeepsIt();
     void fontDialogTakesAnySizeTyped_data();
     void fontDialogTakesAnySizeTyped();
@@ -331,6 +353,7 @@ void TestControls::typingReportsEveryChangeAndLeavingLimits_data()
         << "3\r" << QList<int>{3} << "3" << QList<int>{9} << "9";
     QTest::newRow("letters and spaces refused")
         << "1a 2x" << QList<int>{1, 12} << "12" << QList<int>{} << "12";
+
     QTest::newRow("backspace after typing")
         << "25\b" << QList<int>{2, 25, 2} << "2" << QList<int>{9} << "9";
 }
@@ -426,6 +449,25 @@ void TestControls::pastedTextGoesInUnfilteredAndReadsAsWholeNumber()
     QCOMPARE(w.changes.size(), left == pasted ? 1 : 2);
 }
 
+void TestControls::lettersTypedWithAltOrAltGrAreRefused()
+{
+    SpinWindow w;
+    QVERIFY(w.activate());
+    QTest::keyClick(w.spin, '1');
+    // Keys with Alt, and AltGr (Ctrl+Alt), carry text that a line edit would insert.
+    for (const auto &[key, modifiers, text] :
+         {std::tuple{Qt::Key_A, Qt::KeyboardModifiers(Qt::AltModifier), QStringLiteral("a")},
+          std::tuple{Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("b")}}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(w.spin, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(w.spin, &release);
+    }
+    QTest::keyClick(w.spin, '2');
+    QCOMPARE(w.text(), QStringLiteral("12"));
+    QCOMPARE(w.changes, (QList<int>{1, 12}));
+}
+
 void TestControls::stepsAreLimitedAndChangeOnlyWhenTheTextDoes_data()
 {
     // The box shows `start` (typed over "11"), then steps once.
@@ -437,9 +479,16 @@ void TestControls::stepsAreLimitedAndChangeOnlyWhenTheTextDoes_data()
         const char *name;
         Step how;
         int sign;
-    } ways[] = {{"up key", Step::UpKey, 1},       {"down key", Step::DownKey, -1},
-                {"wheel up", Step::WheelUp, 1},   {"wheel down", Step::WheelDown, -1},
-                {"up button", Step::UpButton, 1}, {"down button", Step::DownButton, -1}};
+    } ways[] = {{"up key", Step::UpKey, 1},
+                {"down key", Step::DownKey, -1},
+                // Page keys and Ctrl+wheel step by one as well, not by ten.
+                {"page up key", Step::PageUpKey, 1},
+                {"page down key", Step::PageDownKey, -1},
+                {"wheel up", Step::WheelUp, 1},
+                {"wheel down", Step::WheelDown, -1},
+                {"ctrl wheel up", Step::CtrlWheelUp, 1},
+                {"up button", Step::UpButton, 1},
+                {"down button", Step::DownButton, -1}};
     for (const auto &way : ways) {
         const bool up = way.sign > 0;
         auto row = [&](const char *start, const char *shown) {
@@ -626,6 +675,32 @@ void TestControls::fontDialogStartsWithSongTiFourteenPixels()
     QVERIFY(!dialog.italic());
     QVERIFY(!dialog.underline());
     QVERIFY(!dialog.strikeOut());
+}
+
+void TestControls::fontDialogListsOnlyFamiliesTheFilterKeeps()
+{
+    QWidget parent;
+    FontDialog fonts;
+    fonts.setFont(QStringLiteral("Held Face"), 14, false, false, false, false, kWindowText);
+    fonts.setFamilyFilter([](const QString &family) { return !family.contains(u'e'); });
+    QStringList listed;
+    whenModalShows([&](QWidget *modal) {
+        QVERIFY(modal);
+        auto *families = modal->findChild<QListWidget *>(QStringLiteral("familyList"));
+        QVERIFY(families);
+        for (int i = 0; i < families->count(); ++i)
+            listed << families->item(i)->text();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QVERIFY(!fonts.execute(&parent));
+    // The mapped Windows faces and the held face stay; installed families go by the filter.
+    QCOMPARE(listed.mid(0, 6),
+             (QStringList{QStringLiteral("宋体"), QStringLiteral("新宋体"), QStringLiteral("黑体"),
+                          QStringLiteral("Arial"), QStringLiteral("MS Sans Serif"),
+                          QStringLiteral("Held Face")}));
+    QVERIFY(listed.size() > 6);
+    for (const QString &family : listed.mid(6))
+        QVERIFY2(!family.contains(u'e'), qPrintable(family));
 }
 
 void TestControls::fontDialogShowsTheHeldFontAndCancelKeepsIt()

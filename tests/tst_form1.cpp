@@ -406,6 +406,8 @@ void TestForm1::closeWithMissingFolderKeepsWindowOpen()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text, QStringLiteral("Cannot create file Tem\\00.dat."));
     QCOMPARE(fileBytes(QStringLiteral("Data/Odelane/list.txt")), QByteArray("a\r\nb\r\n"));
+    // The close stopped before the settings.
+    QVERIFY(!QFile::exists(QStringLiteral("Vaviz.ini")));
 
     // With the cause removed, the next close writes everything and ends.
     QVERIFY(QDir().mkdir(QStringLiteral("Tem")));

@@ -232,6 +232,10 @@ void TestForm1Settings::startUpAppliesStoredValues_data()
     row("font name and colours",
         "[Font]\r\nfont1=" + kHei + "\r\ncolor1=$FF\r\n[color]\r\ncolor2=255\r\n")
         << 11 << "n38" << int(lsOneAndHalf) << false << false << 0 << kHei << 0xFF << 0xFF;
+    // Colours outside the dialogs' plain range reach the view as they stand.
+    row("system colours", "[font]\r\ncolor1=$80000008\r\n[color]\r\ncolor2=-2147483643\r\n")
+        << 11 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << clWindowText
+        << clWindow;
     row("empty font name keeps the view's own", "[Font]\r\nfont1=\r\n")
         << 11 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
     row("sections in lower case", "[font]\r\nsize1=14\r\n[temp]\r\ncheck3=1\r\nlinedivider=1\r\n")

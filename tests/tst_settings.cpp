@@ -10,6 +10,7 @@
 #include <csignal>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 QString errorOf(const std::function<void()> &action)
@@ -50,6 +51,9 @@ private slots:
     void readOnlyFileRefusesWritesWithItsFullPath();
     void writeIntoMissingFolderIsRefused();
     void failedWriteLeavesTheFileWhole();
+    void onlyARegularFileIsReadOrWritten_data();
+    void onlyARegularFileIsReadOrWritten();
+    void linkedFileStaysALink();
 
 private:
     QString path() const { return QDir::current().absoluteFilePath(QStringLiteral("Vaviz.ini")); }
@@ -91,7 +95,7 @@ void TestSettings::numberRuleAcceptsOnlyWholeNumbers_data()
     QTest::newRow("hex all ones") << QByteArray("$FFFFFFFF") << true << -1;
     QTest::newRow("hex top bit") << QByteArray("$80000000") << true << min;
     QTest::newRow("hex leading zeros") << QByteArray("$000000001") << true << 1;
-    QTest::newRow("0x10 in a file") << QByteArray("0x10") << true << 16;
+    QTest::newRow("0x with leading zeros") << QByteArray("0x0010") << true << 16;
 
     QTest::newRow("empty") << QByteArray() << false << 0;
     QTest::newRow("spaces alone") << QByteArray("   ") << false << 0;
@@ -403,6 +407,48 @@ void TestSettings::failedWriteLeavesTheFileWhole()
     QCOMPARE(message, QStringLiteral("Unable to write to %1").arg(path()));
     QCOMPARE(fileBytes(path()), before);
     QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{"Vaviz.ini"});
+}
+
+void TestSettings::onlyARegularFileIsReadOrWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    // Opening a pipe blocks until someone writes to it.
+    QTest::newRow("a pipe") << "pipe";
+    // Reading a device never ends.
+    QTest::newRow("a link to a device") << "device";
+}
+
+void TestSettings::onlyARegularFileIsReadOrWritten()
+{
+    QFETCH(QString, kind);
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(path()));
+    else if (kind == "pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(path()).constData(), 0644), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path()));
+    settings::ProfileFile file(path());
+    QCOMPARE(file.readInteger("Font", "size1", 11), 11);
+    QCOMPARE(file.readString("Font", "font1", "d"), QByteArray("d"));
+    QCOMPARE(errorOf([&] { file.writeInteger("Font", "size1", 12); }),
+             QStringLiteral("Unable to write to %1").arg(path()));
+    const QFileInfo info(path());
+    QCOMPARE(info.isDir(), kind == "folder");
+    QCOMPARE(info.isSymLink(), kind == "device");
+}
+
+void TestSettings::linkedFileStaysALink()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("real")));
+    const QString target = QDir::current().absoluteFilePath(QStringLiteral("real/Vaviz.ini"));
+    putFile(target, "[Font]\r\nsize1=12\r\n");
+    QVERIFY(QFile::link(target, path()));
+    settings::ProfileFile file(path());
+    QCOMPARE(file.readInteger("Font", "size1", 11), 12);
+    file.writeInteger("Font", "size1", 13);
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QCOMPARE(fileBytes(target), QByteArray("[Font]\r\nsize1=13\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -106,8 +106,11 @@ void FlatSpinEdit::setValue(int value)
 
 void FlatSpinEdit::stepBy(int steps)
 {
-    // In 64 bits, so that a step from the largest int does not wrap round.
-    setValue(limited(qint64(value()) + steps, m_min, m_max));
+    // One at a time, whatever asked for the step (Page Up and Ctrl+wheel ask for ten); in 64
+    // bits, so that a step from the largest int does not wrap round.
+    if (steps == 0)
+        return;
+    setValue(limited(qint64(value()) + (steps > 0 ? 1 : -1), m_min, m_max));
 }
 
 QValidator::State FlatSpinEdit::validate(QString &, int &) const
@@ -147,16 +150,20 @@ void FlatSpinEdit::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Refused here; a dialog around the box still sees it for its default button.
+        // Refused like any other character; a dialog around the box still sees it for its
+        // default button.
+        QApplication::beep();
         event->ignore();
         return;
     default:
         break;
     }
     // Shortcuts (Ctrl+C, Ctrl+V, ...) and keys without text (arrows, Home, Delete, ...) go on.
+    // Alt and AltGr (Ctrl+Alt) keys type their text, so that text is filtered.
     const QString text = event->text();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool shortcut =
-        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier);
     if (!shortcut && !std::all_of(text.begin(), text.end(), typeable)) {
         QApplication::beep();
         event->accept();

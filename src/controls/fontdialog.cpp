@@ -166,7 +166,7 @@ FontChooser::FontChooser(QWidget *parent, const FontDialog &held)
     // A held face that is not installed stays choosable rather than being lost.
     addFamily(held.name());
     for (const QString &family : QFontDatabase::families()) {
-        if (!QFontDatabase::isPrivateFamily(family))
+        if (!QFontDatabase::isPrivateFamily(family) && held.listsFamily(family))
             addFamily(family);
     }
     familyList->addItems(families);
@@ -406,6 +406,16 @@ void FontDialog::setFont(const QString &name, int height, bool bold, bool italic
     m_underline = underline;
     m_strikeOut = strikeOut;
     m_color = color;
+}
+
+void FontDialog::setFamilyFilter(std::function<bool(const QString &)> keep)
+{
+    m_familyFilter = std::move(keep);
+}
+
+bool FontDialog::listsFamily(const QString &family) const
+{
+    return !m_familyFilter || m_familyFilter(family);
 }
 
 } // namespace controls

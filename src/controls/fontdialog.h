@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class QWidget;
 
 namespace controls {
@@ -32,6 +34,11 @@ public:
     void setFont(const QString &name, int height, bool bold, bool italic, bool underline,
                  bool strikeOut, qint32 color);
 
+    // Installed families the list leaves out when `keep` says no (names the caller cannot
+    // store, say); the held face and the mapped Windows faces are always listed.
+    void setFamilyFilter(std::function<bool(const QString &)> keep);
+    bool listsFamily(const QString &family) const;
+
 private:
     QString m_name;
     int m_height;
@@ -40,6 +47,7 @@ private:
     bool m_underline = false;
     bool m_strikeOut = false;
     qint32 m_color = kWindowText;
+    std::function<bool(const QString &)> m_familyFilter;
 };
 
 } // namespace controls

@@ -4,6 +4,7 @@
 #include "app/savefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -283,7 +284,8 @@ QByteArray ProfileFile::readString(QByteArrayView section, QByteArrayView key,
 {
     QFile file(m_path);
     std::optional<QByteArray> value;
-    if (file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: a pipe would block and a device never ends.
+    if (QFileInfo(m_path).isFile() && file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         if (file.error() == QFileDevice::NoError)
             value = profileValue(bytes, section, key);
@@ -313,6 +315,9 @@ void ProfileFile::writeString(QByteArrayView section, QByteArrayView key, QByteA
 {
     QByteArray bytes;
     QFile file(m_path);
+    const QFileInfo info(m_path);
+    if (info.exists() && !info.isFile())
+        throw app::unableToWriteTo(m_path);
     if (file.exists()) {
         // A file that is there but cannot be read is not replaced by one holding this key alone.
         if (!file.open(QIODevice::ReadOnly))
