@@ -297,6 +297,7 @@ private slots:
     void programCheckBehavesAsAClickAndUncheckIsSilent_data();
     void programCheckBehavesAsAClickAndUncheckIsSilent();
     void keyboardMovesTheCheckInsideTheGroup();
+    void tabStopsAtTheCheckedButtonOfTheGroup();
 
     // Font dialog
     void fontDialogStartsWithSongTiFourteenPixels();
@@ -662,6 +663,52 @@ void TestControls::keyboardMovesTheCheckInsideTheGroup()
     QVERIFY(w.buttons[1]->hasFocus());
     QCOMPARE(w.log, (QStringList{"n38:010", "n39:001", "n33:100", "n39:001", "n38:010"}));
     QVERIFY(!w.other->isChecked());
+}
+
+void TestControls::tabStopsAtTheCheckedButtonOfTheGroup()
+{
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    RadioButton *buttons[3] = {new RadioButton(QStringLiteral("a"), &window),
+                               new RadioButton(QStringLiteral("b"), &window),
+                               new RadioButton(QStringLiteral("c"), &window)};
+    auto *after = new QPushButton(QStringLiteral("after"), &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    for (RadioButton *button : buttons)
+        layout->addWidget(button);
+    layout->addWidget(after);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const auto tabFrom = [](QWidget *from, int count, bool back = false) {
+        from->setFocus();
+        for (int i = 0; i < count; ++i)
+            QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    // None checked: the group is one stop, at its first button.
+    QCOMPARE(tabFrom(before, 1), buttons[0]);
+    QCOMPARE(tabFrom(before, 2), after);
+    // One checked: the group is one stop, both ways.
+    buttons[1]->setChecked(true);
+    QCOMPARE(tabFrom(before, 1), buttons[1]);
+    QCOMPARE(tabFrom(before, 2), after);
+    QCOMPARE(tabFrom(after, 1, true), buttons[1]);
+    QCOMPARE(tabFrom(after, 2, true), before);
+    // The arrows still reach the others, and the stop follows the check.
+    buttons[1]->setFocus();
+    QTest::keyClick(buttons[1], Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), buttons[2]);
+    QCOMPARE(tabFrom(before, 1), buttons[2]);
+    // Unchecked by the program: the first button is the stop again.
+    buttons[2]->setChecked(false);
+    QCOMPARE(tabFrom(before, 1), buttons[0]);
+    QCOMPARE(tabFrom(after, 1, true), buttons[0]);
+    // A click still gives the focus.
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), buttons[0]);
 }
 
 void TestControls::fontDialogStartsWithSongTiFourteenPixels()

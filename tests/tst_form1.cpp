@@ -165,9 +165,10 @@ void TestForm1::windowIsFixedWithCaptionAndTabOrder()
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(QApplication::focusWidget(), form.memo3);
-    // Tab walks the visible controls in their tab order (the hidden Button1 is skipped).
+    // Tab walks the visible controls in their tab order (the hidden Button1 is skipped); in
+    // the radio group it stops at the checked button, which start-up made n38.
     const QList<QWidget *> order = {form.listbox1, form.Edit4, form.SpinEdit1, form.FlatButton1,
-                                    form.n39};
+                                    form.n38};
     for (QWidget *expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected);

@@ -30,6 +30,7 @@ void RadioButton::setChecked(bool checked)
     setAutoExclusive(false);
     QRadioButton::setChecked(false);
     setAutoExclusive(true);
+    updateTabStops();
 }
 
 void RadioButton::keyPressEvent(QKeyEvent *event)
@@ -54,12 +55,10 @@ void RadioButton::keyPressEvent(QKeyEvent *event)
         QRadioButton::keyPressEvent(event);
         return;
     }
-    // The group: auto-exclusive radio buttons of the same parent that the user can reach.
+    // The buttons the user can reach.
     QList<QRadioButton *> group;
-    for (QRadioButton *button :
-         parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
-        if (button == this || (button->autoExclusive() && !button->group() &&
-                               button->isVisibleTo(parentWidget()) && button->isEnabled()))
+    for (QRadioButton *button : groupButtons()) {
+        if (button == this || (button->isVisibleTo(parentWidget()) && button->isEnabled()))
             group.append(button);
     }
     std::stable_sort(group.begin(), group.end(), [](const QWidget *a, const QWidget *b) {
@@ -70,7 +69,7 @@ void RadioButton::keyPressEvent(QKeyEvent *event)
     const qsizetype at = group.indexOf(this);
     QRadioButton *next = group[(at + direction + count) % count];
     if (next != this) {
-        next->setFocus(Qt::TabFocusReason);
+        next->setFocus(Qt::OtherFocusReason);
         // The base class slot: it checks the button as a mouse click would.
         if (!next->isChecked())
             next->click();
@@ -78,11 +77,39 @@ void RadioButton::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+QList<QRadioButton *> RadioButton::groupButtons() const
+{
+    QList<QRadioButton *> buttons;
+    if (!parentWidget() || !autoExclusive() || group())
+        return {const_cast<RadioButton *>(this)};
+    for (QRadioButton *button :
+         parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
+        if (button == this || (button->autoExclusive() && !button->group()))
+            buttons.append(button);
+    }
+    return buttons;
+}
+
 void RadioButton::onToggled(bool checked)
 {
+    updateTabStops();
     // Qt unchecks the siblings before it reports the newly checked button.
     if (checked)
         emit becameChecked();
+}
+
+void RadioButton::updateTabStops()
+{
+    // Qt's Tab stops once in a group of radio buttons, at the first that takes Tab focus: with
+    // one checked, only that one does.
+    const QList<QRadioButton *> buttons = groupButtons();
+    const bool anyChecked = std::any_of(buttons.begin(), buttons.end(),
+                                        [](const QRadioButton *b) { return b->isChecked(); });
+    for (QRadioButton *button : buttons) {
+        if (qobject_cast<RadioButton *>(button))
+            button->setFocusPolicy(!anyChecked || button->isChecked() ? Qt::StrongFocus
+                                                                      : Qt::ClickFocus);
+    }
 }
 
 } // namespace controls

@@ -7,7 +7,8 @@ namespace controls {
 // A radio button whose becameChecked() is raised only when it becomes checked, by the user or by
 // the program, after the other buttons of its group (its auto-exclusive siblings) were unchecked.
 // Setting the state it already has raises nothing. The arrow keys move the focus and the check
-// through the group in reading order, round from the last to the first.
+// through the group in reading order, round from the last to the first. Tab stops once in the
+// group, at its checked button (at its first while none is checked).
 class RadioButton : public QRadioButton {
     Q_OBJECT
 public:
@@ -27,6 +28,9 @@ protected:
 
 private:
     void onToggled(bool checked);
+    // The auto-exclusive radio buttons of this one's group, itself included.
+    QList<QRadioButton *> groupButtons() const;
+    void updateTabStops();
 };
 
 } // namespace controls
