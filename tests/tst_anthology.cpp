@@ -5,6 +5,7 @@
 #include "app/errors.h"
 #include "gbk/codec.h"
 
+#include "errorof.h"
 #include "scratchfolder.h"
 
 #include <QDir>
@@ -16,18 +17,6 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(LineBreak)
-
-namespace {
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const app::Error &error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
-} // namespace
 
 class TestAnthology : public QObject {
     Q_OBJECT

@@ -1,10 +1,9 @@
 #include "Unit1.h"
 
 #include "app/messagebox.h"
-#include "app/programfolder.h"
 #include "controls/webbrowser.h"
 
-#include "scratchfolder.h"
+#include "windowscratch.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -114,7 +113,7 @@ private:
     std::unique_ptr<TForm1> showForm();
     void waitForLoads(int count);
 
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowScratch> m_folder;
     std::unique_ptr<BannerProxy> m_proxy;
     std::unique_ptr<QSignalSpy> m_loads;
     QList<app::MessageBoxRequest> m_messages;
@@ -155,10 +154,8 @@ void TestBanner::init()
 {
     m_messages.clear();
     m_onMessage = nullptr;
-    m_folder = std::make_unique<ScratchFolder>();
+    m_folder = std::make_unique<WindowScratch>();
     QVERIFY(m_folder->isValid());
-    // The settings file lies in the scratch folder, not beside the test program.
-    app::setProgramFolder(QDir::currentPath());
     makeAnthology();
 }
 

@@ -4,11 +4,10 @@
 #include "anthology/poettable.h"
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
-#include "app/programfolder.h"
 #include "gbk/codec.h"
 
 #include "anthologyfixture.h"
-#include "scratchfolder.h"
+#include "windowscratch.h"
 #include <QAbstractItemView>
 
 #include <QDir>
@@ -62,7 +61,7 @@ private slots:
     void everyPoetFindsTheirOwnBundledEntry();
 
 private:
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowScratch> m_folder;
     QList<app::MessageBoxRequest> m_messages;
 };
 
@@ -75,10 +74,8 @@ void TestForm1::initTestCase()
 void TestForm1::init()
 {
     m_messages.clear();
-    m_folder = std::make_unique<ScratchFolder>();
+    m_folder = std::make_unique<WindowScratch>();
     QVERIFY(m_folder->isValid());
-    // The settings file lies in the scratch folder, not beside the test program.
-    app::setProgramFolder(QDir::currentPath());
 }
 
 void TestForm1::cleanup()

@@ -5,8 +5,8 @@
 #include "app/programfolder.h"
 
 #include "anthologyfixture.h"
-#include "scratchfolder.h"
 #include "windowdriver.h"
+#include "windowscratch.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 // The main window's presentation commands and the settings file that keeps them.
 
@@ -86,7 +88,39 @@ void click(QWidget *button)
 {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
 }
+
+// What start-up leaves the window showing; the defaults are those of a first start.
+struct StartState {
+    int size = 11;           // the view's size, also shown by the size box
+    QString checked = "n38"; // the spacing button checked, or ""
+    TLineSpacingRule rule = lsOneAndHalf;
+    bool boxChecked = false; // n44
+    bool ruledLines = false; // the view's ruled lines
+    int item = 0;
+    QByteArray fontName = kNewSong;
+    TColor fontColor = 0;
+    TColor background = 0xFFFFFF;
+};
+
+void verifyStartState(TForm1 &form, const StartState &expected)
+{
+    QCOMPARE(form.memo3->fontSize(), expected.size);
+    QCOMPARE(spinText(form)->text(), QString::number(expected.size));
+    QCOMPARE(form.n33->isChecked(), expected.checked == "n33");
+    QCOMPARE(form.n38->isChecked(), expected.checked == "n38");
+    QCOMPARE(form.n39->isChecked(), expected.checked == "n39");
+    QCOMPARE(form.memo3->lineSpacingRule(), expected.rule);
+    QCOMPARE(form.memo3->lineSpacing(), 0);
+    QCOMPARE(form.n44->isChecked(), expected.boxChecked);
+    QCOMPARE(form.memo3->lineDivider().visible, expected.ruledLines);
+    QCOMPARE(form.listbox1->itemIndex(), expected.item);
+    QCOMPARE(form.memo3->fontName(), expected.fontName);
+    QCOMPARE(form.memo3->fontColor(), expected.fontColor);
+    QCOMPARE(form.memo3->color(), expected.background);
+}
 } // namespace
+
+Q_DECLARE_METATYPE(StartState)
 
 class TestForm1Settings : public QObject {
     Q_OBJECT
@@ -114,7 +148,7 @@ private slots:
     void clipboardButtonsLeaveFocusAndSelectionInTheView();
 
 private:
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowScratch> m_folder;
     QList<app::MessageBoxRequest> m_messages;
 };
 
@@ -129,9 +163,8 @@ void TestForm1Settings::initTestCase()
 void TestForm1Settings::init()
 {
     m_messages.clear();
-    m_folder = std::make_unique<ScratchFolder>();
+    m_folder = std::make_unique<WindowScratch>();
     QVERIFY(m_folder->isValid());
-    app::setProgramFolder(QDir::currentPath());
 }
 
 void TestForm1Settings::cleanup()
@@ -145,18 +178,9 @@ void TestForm1Settings::firstStartUsesDefaultsAndFirstCloseWritesThirteenLines()
     TForm1 form;
     QVERIFY(m_messages.isEmpty());
     QVERIFY(!QFile::exists(settingsPath()));
-    QCOMPARE(form.memo3->fontName(), kNewSong);
-    QCOMPARE(form.memo3->fontSize(), 11);
-    QCOMPARE(spinText(form)->text(), QStringLiteral("11"));
-    QCOMPARE(form.memo3->fontColor(), 0);
-    QCOMPARE(form.memo3->color(), 0xFFFFFF);
-    QVERIFY(!form.n33->isChecked());
-    QVERIFY(form.n38->isChecked());
-    QVERIFY(!form.n39->isChecked());
-    QCOMPARE(form.memo3->lineSpacingRule(), lsOneAndHalf);
-    QVERIFY(!form.n44->isChecked());
-    QVERIFY(!form.memo3->lineDivider().visible);
-    QCOMPARE(form.listbox1->itemIndex(), 0);
+    verifyStartState(form, StartState{});
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(form.memo3->lines(), QList<QByteArray>{"current text"});
 
     form.show();
@@ -182,96 +206,84 @@ void TestForm1Settings::firstStartUsesDefaultsAndFirstCloseWritesThirteenLines()
 void TestForm1Settings::startUpAppliesStoredValues_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<int>("size");        // the view's size, also shown by the size box
-    QTest::addColumn<QString>("checked"); // the spacing button checked, or ""
-    QTest::addColumn<int>("rule");        // the view's spacing rule
-    QTest::addColumn<bool>("boxChecked"); // n44
-    QTest::addColumn<bool>("ruledLines"); // the view's ruled lines
-    QTest::addColumn<int>("item");
-    QTest::addColumn<QByteArray>("fontName");
-    QTest::addColumn<int>("fontColor");
-    QTest::addColumn<int>("background");
+    QTest::addColumn<StartState>("expected");
 
     const QByteArray n38 = "[Temp]\r\ncheck2=1\r\n";
-    const auto row = [](const char *name, const QByteArray &file) -> QTestData & {
-        return QTest::newRow(name) << file;
+    // A row names what its file changes from a first start.
+    const auto row = [](const char *name, const QByteArray &file,
+                        const std::function<void(StartState &)> &change) {
+        StartState expected;
+        change(expected);
+        QTest::newRow(name) << file << expected;
     };
-    row("size 30 held at 24", "[Font]\r\nsize1=30\r\n")
-        << 24 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("size 5 held at 9", "[Font]\r\nsize1=5\r\n")
-        << 9 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("size 0x10", "[Font]\r\nsize1=0x10\r\n")
-        << 16 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("size with blanks around it", "[Font]\r\nsize1= 12 \r\n")
-        << 12 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("size 12pt is no number", "[Font]\r\nsize1=12pt\r\n")
-        << 11 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("size far out of range", "[Font]\r\nsize1=-2147483648\r\n")
-        << 24 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("check1 and check2: the later wins", "[Temp]\r\ncheck1=1\r\ncheck2=1\r\ncheck3=0\r\n")
-        << 11 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("check1 alone: a missing check2 counts as checked", "[Temp]\r\ncheck1=1\r\n")
-        << 11 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("check1 and check3, check2 missing", "[Temp]\r\ncheck1=1\r\ncheck3=1\r\n")
-        << 11 << "n39" << int(lsDouble) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("check1 alone checked", "[Temp]\r\ncheck1=-1\r\ncheck2=0\r\n")
-        << 11 << "n33" << int(lsSpecified) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
+    row("size 30 held at 24", "[Font]\r\nsize1=30\r\n", [](StartState &s) { s.size = 24; });
+    row("size 5 held at 9", "[Font]\r\nsize1=5\r\n", [](StartState &s) { s.size = 9; });
+    row("size 0x10", "[Font]\r\nsize1=0x10\r\n", [](StartState &s) { s.size = 16; });
+    row("size with blanks around it", "[Font]\r\nsize1= 12 \r\n",
+        [](StartState &s) { s.size = 12; });
+    row("size 12pt is no number", "[Font]\r\nsize1=12pt\r\n", [](StartState &) {});
+    row("size far out of range", "[Font]\r\nsize1=-2147483648\r\n",
+        [](StartState &s) { s.size = 24; });
+    row("check1 and check2: the later wins", "[Temp]\r\ncheck1=1\r\ncheck2=1\r\ncheck3=0\r\n",
+        [](StartState &) {});
+    row("check1 alone: a missing check2 counts as checked", "[Temp]\r\ncheck1=1\r\n",
+        [](StartState &) {});
+    row("check1 and check3, check2 missing", "[Temp]\r\ncheck1=1\r\ncheck3=1\r\n",
+        [](StartState &s) {
+            s.checked = "n39";
+            s.rule = lsDouble;
+        });
+    row("check1 alone checked", "[Temp]\r\ncheck1=-1\r\ncheck2=0\r\n", [](StartState &s) {
+        s.checked = "n33";
+        s.rule = lsSpecified;
+    });
     row("none checked: the view keeps its own rule",
-        "[Temp]\r\ncheck1=0\r\ncheck2=0\r\ncheck3=0\r\n")
-        << 11 << "" << int(lsDouble) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("check4 without LineDivider", n38 + "check4=1\r\n")
-        << 11 << "n38" << int(lsOneAndHalf) << true << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("LineDivider without check4", n38 + "LineDivider=1\r\n")
-        << 11 << "n38" << int(lsOneAndHalf) << false << true << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("item1 2", "[Temp]\r\nitem1=2\r\n")
-        << 11 << "n38" << int(lsOneAndHalf) << false << false << 2 << kNewSong << 0 << 0xFFFFFF;
-    row("item1 500", "[Temp]\r\nitem1=500\r\n")
-        << 11 << "n38" << int(lsOneAndHalf) << false << false << -1 << kNewSong << 0 << 0xFFFFFF;
-    row("item1 -7", "[Temp]\r\nitem1=-7\r\n")
-        << 11 << "n38" << int(lsOneAndHalf) << false << false << -1 << kNewSong << 0 << 0xFFFFFF;
+        "[Temp]\r\ncheck1=0\r\ncheck2=0\r\ncheck3=0\r\n", [](StartState &s) {
+            s.checked = "";
+            s.rule = lsDouble;
+        });
+    row("check4 without LineDivider", n38 + "check4=1\r\n",
+        [](StartState &s) { s.boxChecked = true; });
+    row("LineDivider without check4", n38 + "LineDivider=1\r\n",
+        [](StartState &s) { s.ruledLines = true; });
+    row("item1 2", "[Temp]\r\nitem1=2\r\n", [](StartState &s) { s.item = 2; });
+    row("item1 500", "[Temp]\r\nitem1=500\r\n", [](StartState &s) { s.item = -1; });
+    row("item1 -7", "[Temp]\r\nitem1=-7\r\n", [](StartState &s) { s.item = -1; });
     row("font name and colours",
-        "[Font]\r\nfont1=" + kHei + "\r\ncolor1=$FF\r\n[color]\r\ncolor2=255\r\n")
-        << 11 << "n38" << int(lsOneAndHalf) << false << false << 0 << kHei << 0xFF << 0xFF;
+        "[Font]\r\nfont1=" + kHei + "\r\ncolor1=$FF\r\n[color]\r\ncolor2=255\r\n",
+        [](StartState &s) {
+            s.fontName = kHei;
+            s.fontColor = 0xFF;
+            s.background = 0xFF;
+        });
     // Colours outside the dialogs' plain range reach the view as they stand.
-    row("system colours", "[font]\r\ncolor1=$80000008\r\n[color]\r\ncolor2=-2147483643\r\n")
-        << 11 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << clWindowText
-        << clWindow;
-    row("empty font name keeps the view's own", "[Font]\r\nfont1=\r\n")
-        << 11 << "n38" << int(lsOneAndHalf) << false << false << 0 << kNewSong << 0 << 0xFFFFFF;
-    row("sections in lower case", "[font]\r\nsize1=14\r\n[temp]\r\ncheck3=1\r\nlinedivider=1\r\n")
-        << 14 << "n39" << int(lsDouble) << false << true << 0 << kNewSong << 0 << 0xFFFFFF;
+    row("system colours", "[font]\r\ncolor1=$80000008\r\n[color]\r\ncolor2=-2147483643\r\n",
+        [](StartState &s) {
+            s.fontColor = clWindowText;
+            s.background = clWindow;
+        });
+    row("empty font name keeps the view's own", "[Font]\r\nfont1=\r\n", [](StartState &) {});
+    row("sections in lower case", "[font]\r\nsize1=14\r\n[temp]\r\ncheck3=1\r\nlinedivider=1\r\n",
+        [](StartState &s) {
+            s.size = 14;
+            s.checked = "n39";
+            s.rule = lsDouble;
+            s.ruledLines = true;
+        });
 }
 
 void TestForm1Settings::startUpAppliesStoredValues()
 {
     QFETCH(QByteArray, file);
-    QFETCH(int, size);
-    QFETCH(QString, checked);
-    QFETCH(int, rule);
-    QFETCH(bool, boxChecked);
-    QFETCH(bool, ruledLines);
-    QFETCH(int, item);
-    QFETCH(QByteArray, fontName);
-    QFETCH(int, fontColor);
-    QFETCH(int, background);
+    QFETCH(StartState, expected);
 
     makeAnthology(3);
     putFile(settingsPath(), file);
     TForm1 form;
     QVERIFY(m_messages.isEmpty());
-    QCOMPARE(form.memo3->fontSize(), size);
-    QCOMPARE(spinText(form)->text(), QString::number(size));
-    QCOMPARE(form.n33->isChecked(), checked == "n33");
-    QCOMPARE(form.n38->isChecked(), checked == "n38");
-    QCOMPARE(form.n39->isChecked(), checked == "n39");
-    QCOMPARE(int(form.memo3->lineSpacingRule()), rule);
-    QCOMPARE(form.memo3->lineSpacing(), 0);
-    QCOMPARE(form.n44->isChecked(), boxChecked);
-    QCOMPARE(form.memo3->lineDivider().visible, ruledLines);
-    QCOMPARE(form.listbox1->itemIndex(), item);
-    QCOMPARE(form.memo3->fontName(), fontName);
-    QCOMPARE(form.memo3->fontColor(), fontColor);
-    QCOMPARE(form.memo3->color(), background);
+    verifyStartState(form, expected);
+    if (QTest::currentTestFailed())
+        return;
     // The selection is moved, but no entry is loaded.
     QCOMPARE(form.memo3->lines(), QList<QByteArray>{"current text"});
     // Reading created and changed nothing.

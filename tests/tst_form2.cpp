@@ -3,10 +3,9 @@
 
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
-#include "app/programfolder.h"
 
-#include "scratchfolder.h"
 #include "windowdriver.h"
+#include "windowscratch.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -49,7 +48,7 @@ private slots:
     void onlyTheWebLinkOpensAndTheWindowStaysOpen();
 
 private:
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowScratch> m_folder;
     QList<app::MessageBoxRequest> m_messages;
 };
 
@@ -62,10 +61,8 @@ void TestForm2::initTestCase()
 void TestForm2::init()
 {
     m_messages.clear();
-    m_folder = std::make_unique<ScratchFolder>();
+    m_folder = std::make_unique<WindowScratch>();
     QVERIFY(m_folder->isValid());
-    // The settings file lies in the scratch folder, not beside the test program.
-    app::setProgramFolder(QDir::currentPath());
     putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
     putFile(QStringLiteral("Tem/00.dat"), "text");
 }

@@ -3,10 +3,9 @@
 
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
-#include "app/programfolder.h"
 
-#include "scratchfolder.h"
 #include "windowdriver.h"
+#include "windowscratch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +56,7 @@ private slots:
     void doubleClickOpensAndClosesAfterSelectingAWord();
 
 private:
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowScratch> m_folder;
     std::unique_ptr<TForm1> m_form;
     QList<app::MessageBoxRequest> m_messages;
 };
@@ -71,10 +70,8 @@ void TestForm3::initTestCase()
 void TestForm3::init()
 {
     m_messages.clear();
-    m_folder = std::make_unique<ScratchFolder>();
+    m_folder = std::make_unique<WindowScratch>();
     QVERIFY(m_folder->isValid());
-    // The settings file lies in the scratch folder, not beside the test program.
-    app::setProgramFolder(QDir::currentPath());
     putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
     QByteArray text = "abc def ghi\r\n";
     for (int i = 2; i <= 200; ++i)

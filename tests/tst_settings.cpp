@@ -1,6 +1,7 @@
 #include "app/errors.h"
 #include "settings/profilefile.h"
 
+#include "errorof.h"
 #include "scratchfolder.h"
 
 #include <QDir>
@@ -13,16 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const app::Error &error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 // What a read finds, with "<missing>" for nothing.
 QByteArray shown(const std::optional<QByteArray> &value)
 {

@@ -316,9 +316,9 @@ void ProfileFile::writeString(QByteArrayView section, QByteArrayView key, QByteA
     QByteArray bytes;
     QFile file(m_path);
     const QFileInfo info(m_path);
-    if (info.exists() && !info.isFile())
-        throw app::unableToWriteTo(m_path);
-    if (file.exists()) {
+    if (info.exists()) {
+        if (!info.isFile())
+            throw app::unableToWriteTo(m_path);
         // A file that is there but cannot be read is not replaced by one holding this key alone.
         if (!file.open(QIODevice::ReadOnly))
             throw app::unableToWriteTo(m_path);
