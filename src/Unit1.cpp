@@ -21,6 +21,8 @@ TForm1 *Form1 = nullptr;
 namespace {
 constexpr int kTimerInterval = 60000;
 constexpr QRgb kWindowColor = 0xE1E1E1; // 14803425
+// Pixels of exactly this colour are see-through while the window's colour key is in force.
+constexpr QRgb kTransparentColorValue = 0x646464; // 6579300
 // The publisher's page that the banner shows: the root page of its news host.
 const QString kBannerAddress = QStringLiteral("http://news.odelane.example/");
 
@@ -58,6 +60,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
     Timer1->start();
 
     connectHandlers();
+
+    bsBusinessSkinForm1 = skin::dressWindow(
+        this, skin::biSystemMenu | skin::biMinimize | skin::biRollUp | skin::biMinimizeToTray);
+    if (bsBusinessSkinForm1)
+        bsBusinessSkinForm1->setColorKey(QColor(kTransparentColorValue));
 
     // Creation never fails: an error ends the creation handler, is reported, and the window
     // opens with whatever the handler had set up to then.

@@ -4,6 +4,7 @@
 
 #include "controls/colordialog.h"
 #include "controls/fontdialog.h"
+#include "skin/skinform.h"
 
 #include <QByteArray>
 #include <QTimer>
@@ -33,6 +34,8 @@ public:
     controls::ColorDialog ColorDialog1;
     controls::FontDialog FontDialog1;
     QTimer *Timer1;
+    // The drawn frame; null only when the stored skin cannot be read.
+    skin::SkinForm *bsBusinessSkinForm1 = nullptr;
 
     void FormCreate(QObject *Sender);
     void ListBox1Click(QObject *Sender);

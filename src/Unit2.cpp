@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "app/messagebox.h"
+#include "skin/skinform.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -65,6 +66,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
             [this] { app::runHandler([this] { suiButton3Click(suiButton3); }); });
     connect(Label7, &controls::Label::clicked, this,
             [this] { app::runHandler([this] { Label7Click(Label7); }); });
+    bsBusinessSkinForm1 = skin::dressWindow(this, {});
 }
 
 TForm2::~TForm2()

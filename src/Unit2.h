@@ -4,6 +4,10 @@
 
 #include <QDialog>
 
+namespace skin {
+class SkinForm;
+}
+
 // The About window: the product, its version, the provider of the texts, the publisher's web
 // site as a link, the contact lines and the copyright line.
 class TForm2 : public QDialog, public Ui::TForm2 {
@@ -14,6 +18,9 @@ public:
 
     explicit TForm2(QWidget *parent = nullptr);
     ~TForm2() override;
+
+    // The drawn frame; null only when the stored skin cannot be read.
+    skin::SkinForm *bsBusinessSkinForm1 = nullptr;
 
     void suiButton3Click(QObject *Sender);
     void Label7Click(QObject *Sender);

@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "app/messagebox.h"
+#include "skin/skinform.h"
 
 TForm3 *Form3 = nullptr;
 
@@ -20,6 +21,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
     memo3->setFocus();
+    bsBusinessSkinForm1 = skin::dressWindow(this, {});
 
     connect(memo3, &TSynEditor::dblClick, this,
             [this] { app::runHandler([this] { memo3DblClick(memo3); }); });

@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "skin/skinform.h"
 
 #include "app/messagebox.h"
 #include "controls/webbrowser.h"
@@ -305,12 +306,19 @@ void TestBanner::bannerShowsOnlyInsideItsVisibleRectangle()
     const QRect visible(33, 25, 455, 67);
     const QRect browserBox(24, 16, 489, 83);
     const QRgb windowColour = qRgb(225, 225, 225);
-    // What the screen shows of the window once the page is drawn and the picture has settled.
+    // What the screen shows of the client area (inside the drawn frame) once the page is drawn
+    // and the picture has settled.
+    QVERIFY(form->bsBusinessSkinForm1);
+    const QRect client(form->bsBusinessSkinForm1->client()->mapTo(form.get(), QPoint()),
+                       form->bsBusinessSkinForm1->client()->size());
     QImage shown;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             const QImage previous = shown;
-            shown = form->screen()->grabWindow(form->winId()).toImage();
+            shown = form->screen()
+                        ->grabWindow(form->winId(), client.x(), client.y(), client.width(),
+                                     client.height())
+                        .toImage();
             return isRed(shown.pixel(visible.topLeft())) &&
                    isRed(shown.pixel(visible.bottomRight())) && shown == previous;
         }(),

@@ -5,6 +5,7 @@
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
 #include "gbk/codec.h"
+#include "skin/skinhint.h"
 
 #include "anthologyfixture.h"
 #include "windowscratch.h"
@@ -132,7 +133,9 @@ void TestForm1::windowHasEveryControlAtItsBox()
     TForm1 form;
     auto *control = form.findChild<QWidget *>(name);
     QVERIFY(control);
-    QCOMPARE(control->parentWidget(), &form);
+    // Controls sit in the client area, inside the drawn frame.
+    QVERIFY(form.bsBusinessSkinForm1);
+    QCOMPARE(control->parentWidget(), form.bsBusinessSkinForm1->client());
     QCOMPARE(control->geometry(), box);
     if (!caption.isNull())
         QCOMPARE(control->property("text").toString(), caption);
@@ -143,7 +146,9 @@ void TestForm1::windowIsFixedWithCaptionAndTabOrder()
     makeAnthology(3);
     TForm1 form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Odelane大典"));
-    QCOMPARE(form.size(), QSize(538, 657));
+    QVERIFY(form.bsBusinessSkinForm1);
+    QCOMPARE(form.bsBusinessSkinForm1->client()->size(), QSize(538, 657));
+    QCOMPARE(form.size(), QSize(538 + 22, 657 + 42));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.palette().color(QPalette::Window), QColor(225, 225, 225));
     QVERIFY(form.Button1->isHidden());
@@ -706,9 +711,13 @@ void TestForm1::searchBoxShowsItsHint()
     const QPoint at(10, 5);
     QHelpEvent hover(QEvent::ToolTip, at, form.Edit4->mapToGlobal(at));
     QApplication::sendEvent(form.Edit4, &hover);
-    QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), QStringLiteral("查找词谱"));
-    QToolTip::hideText();
+    // The hint shows in the skin's hint window.
+    skin::SkinHint *hint = skin::SkinHint::instance();
+    QVERIFY(hint);
+    QTRY_VERIFY(hint->visibleHint());
+    QCOMPARE(hint->text(), QStringLiteral("查找词谱"));
+    QVERIFY(!QToolTip::isVisible());
+    hint->hideHint();
 }
 
 void TestForm1::everyPoetFindsTheirOwnBundledEntry()

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "Unit2.h"
+#include "skin/skinform.h"
 
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
@@ -143,7 +144,9 @@ void TestForm2::labelsPaintTheirOwnGreyAndTheCopyrightIsEmbossed()
     TForm2 about;
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
-    const QImage image = about.grab().toImage();
+    QVERIFY(about.bsBusinessSkinForm1);
+    // The client area, where the labels sit, inside the drawn frame.
+    const QImage image = about.bsBusinessSkinForm1->client()->grab().toImage();
     if (qEnvironmentVariableIsSet("ODELANE_TEST_GRAB"))
         image.save(qEnvironmentVariable("ODELANE_TEST_GRAB"));
     const QColor labelGrey(225, 225, 225);
@@ -190,7 +193,8 @@ void TestForm2::eachOpeningIsAFreshWindowCentredWithFocusOnOk()
             QCOMPARE(modal, Form2);
             QVERIFY(Form2->isModal());
             QCOMPARE(Form2->windowTitle(), QStringLiteral("关于"));
-            QCOMPARE(Form2->size(), QSize(274, 325));
+            QCOMPARE(Form2->bsBusinessSkinForm1->client()->size(), QSize(274, 325));
+            QCOMPARE(Form2->size(), QSize(274 + 22, 325 + 42));
             QCOMPARE(Form2->minimumSize(), Form2->maximumSize());
             const QPoint screenCentre = Form2->screen()->availableGeometry().center();
             QVERIFY((Form2->frameGeometry().center() - screenCentre).manhattanLength() <= 2);

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "Unit3.h"
+#include "skin/skinform.h"
 
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
@@ -117,7 +118,8 @@ void TestForm3::readerTakesFaceSizeAndBackgroundButNotColourStyleOrSpacing()
         // The window system reports the maximised size a moment after the window shows.
         QTRY_COMPARE(Form3->frameGeometry(), Form3->screen()->availableGeometry());
         TSynEditor *reader = Form3->memo3;
-        QCOMPARE(reader->geometry(), Form3->rect());
+        // The text fills the client area inside the drawn frame.
+        QCOMPARE(reader->geometry(), Form3->rect().adjusted(11, 32, -11, -10));
         QCOMPARE(reader->fontName(), QByteArray("\xba\xda\xcc\xe5"));
         QCOMPARE(reader->fontSize(), 24);
         QCOMPARE(reader->fontHeight(), 32);

@@ -1,0 +1,216 @@
+#include "framelayout.h"
+
+#include "package.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegion>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace skin {
+
+namespace {
+
+// Repeats source over target, starting at target's top left.
+void drawRepeated(QPainter &painter, const QImage &picture, const QRect &source,
+                  const QRect &target)
+{
+    if (source.isEmpty() || target.isEmpty())
+        return;
+    if (source.size() == target.size()) {
+        painter.drawImage(target.topLeft(), picture, source);
+        return;
+    }
+    painter.drawTiledPixmap(target, QPixmap::fromImage(picture.copy(source)));
+}
+
+// Draws source into target in nine parts: the corners kept, the edges and the middle
+// repeated. The cuts are in the picture's coordinates and are held inside source.
+void drawSliced(QPainter &painter, const QImage &picture, const QRect &source, PanelCuts cuts,
+                const QRect &target)
+{
+    const int sl = source.left();
+    const int st = source.top();
+    const int sr = source.left() + source.width();
+    const int sb = source.top() + source.height();
+    cuts.left = std::clamp(cuts.left, sl, sr);
+    cuts.right = std::clamp(cuts.right, cuts.left, sr);
+    cuts.top = std::clamp(cuts.top, st, sb);
+    cuts.bottom = std::clamp(cuts.bottom, cuts.top, sb);
+
+    const int leftW = cuts.left - sl;
+    const int rightW = sr - cuts.right;
+    const int topH = cuts.top - st;
+    const int bottomH = sb - cuts.bottom;
+    const int tl = target.left();
+    const int tt = target.top();
+    const int tr = target.left() + target.width();
+    const int tb = target.top() + target.height();
+    const int midW = std::max(0, target.width() - leftW - rightW);
+    const int midH = std::max(0, target.height() - topH - bottomH);
+
+    const int srcX[3] = {sl, cuts.left, cuts.right};
+    const int srcW[3] = {leftW, cuts.right - cuts.left, rightW};
+    const int dstX[3] = {tl, tl + leftW, tr - rightW};
+    const int dstW[3] = {leftW, midW, rightW};
+    const int srcY[3] = {st, cuts.top, cuts.bottom};
+    const int srcH[3] = {topH, cuts.bottom - cuts.top, bottomH};
+    const int dstY[3] = {tt, tt + topH, tb - bottomH};
+    const int dstH[3] = {topH, midH, bottomH};
+
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    // The middle first, so that on a target smaller than the kept parts the ends win.
+    for (int row : {1, 0, 2}) {
+        for (int col : {1, 0, 2}) {
+            const QRect src(srcX[col], srcY[row], srcW[col], srcH[row]);
+            QRect dst(dstX[col], dstY[row], dstW[col], dstH[row]);
+            if (col != 1 && row != 1)
+                dst.setSize(src.size());
+            else if (col != 1)
+                dst.setWidth(src.width());
+            else if (row != 1)
+                dst.setHeight(src.height());
+            drawRepeated(painter, picture, src, dst);
+        }
+    }
+    painter.restore();
+}
+
+// Lays the frame picture's (or the mask's) bands out around a window of the given size.
+void drawBands(QPainter &painter, const Skin &skin, const QImage &picture, QSize size)
+{
+    const FrameInfo &f = skin.frameInfo;
+    const int w0 = picture.width();
+    const int h0 = picture.height();
+    const int cl = f.clientRect.left();
+    const int ct = f.clientRect.top();
+    const int cr = f.clientRect.left() + f.clientRect.width();
+    const int cb = f.clientRect.top() + f.clientRect.height();
+    const int w = size.width();
+    const int h = size.height();
+    const int bottomH = h0 - cb;
+    const int sideH = std::max(0, h - ct - bottomH);
+
+    drawSliced(painter, picture, QRect(0, 0, w0, ct), {f.leftTop.x(), 0, f.rightTop.x(), ct},
+               QRect(0, 0, w, ct));
+    drawSliced(painter, picture, QRect(0, ct, cl, cb - ct),
+               {0, f.leftTop.y(), cl, f.leftBottom.y()}, QRect(0, ct, cl, sideH));
+    drawSliced(painter, picture, QRect(cr, ct, w0 - cr, cb - ct),
+               {cr, f.rightTop.y(), w0, f.rightBottom.y()},
+               QRect(w - (w0 - cr), ct, w0 - cr, sideH));
+    drawSliced(painter, picture, QRect(0, cb, w0, bottomH),
+               {f.leftBottom.x(), cb, f.rightBottom.x(), h0},
+               QRect(0, std::max(ct, h - bottomH), w, bottomH));
+}
+
+} // namespace
+
+PanelCuts PanelCuts::fromPanel(const PanelInfo &panel)
+{
+    return {std::min(panel.leftTop.x(), panel.leftBottom.x()),
+            std::min(panel.leftTop.y(), panel.rightTop.y()),
+            std::max(panel.rightTop.x(), panel.rightBottom.x()),
+            std::max(panel.leftBottom.y(), panel.rightBottom.y())};
+}
+
+void drawPanel(QPainter &painter, const QImage &picture, const PanelCuts &cuts, const QRect &target)
+{
+    drawSliced(painter, picture, picture.rect(), cuts, target);
+}
+
+void drawStrip(QPainter &painter, const QImage &picture, const QRect &source, int leftEnd,
+               int rightEnd, const QRect &target)
+{
+    const int right = source.left() + source.width();
+    drawSliced(
+        painter, picture, source,
+        {source.left() + leftEnd, source.top(), right - rightEnd, source.top() + source.height()},
+        target);
+}
+
+QMargins frameMargins(const Skin &skin)
+{
+    const QRect client = skin.frameInfo.clientRect;
+    return {client.left(), client.top(), skin.frame.width() - client.left() - client.width(),
+            skin.frame.height() - client.top() - client.height()};
+}
+
+void drawFrame(QPainter &painter, const Skin &skin, const QImage &frame, QSize windowSize)
+{
+    drawBands(painter, skin, frame, windowSize);
+}
+
+QRegion frameShape(const Skin &skin, QSize windowSize)
+{
+    if (windowSize.isEmpty())
+        return {};
+    QImage shape(windowSize, QImage::Format_RGB32);
+    shape.fill(Qt::black);
+    {
+        QPainter painter(&shape);
+        drawBands(painter, skin, skin.mask.convertToFormat(QImage::Format_RGB32), windowSize);
+    }
+    return pixelRegion(shape, qRgb(255, 255, 255), false);
+}
+
+QRegion pixelRegion(const QImage &image, QRgb color, bool matching)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb key = color | 0xFF000000u;
+    QList<QRect> runs;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        int x = 0;
+        while (x < pixels.width()) {
+            while (x < pixels.width() && ((line[x] | 0xFF000000u) == key) != matching)
+                ++x;
+            const int start = x;
+            while (x < pixels.width() && ((line[x] | 0xFF000000u) == key) == matching)
+                ++x;
+            if (x > start)
+                runs.append(QRect(start, y, x - start, 1));
+        }
+    }
+    QRegion region;
+    // One-pixel-high runs, row by row and left to right, are already banded.
+    region.setRects(runs.constData(), int(runs.size()));
+    return region;
+}
+
+QRect buttonRect(const Skin &skin, const CaptionButton &button, QSize windowSize)
+{
+    QRect rect = button.rect;
+    if (rect.left() >= skin.frameInfo.rightTop.x())
+        rect.translate(windowSize.width() - skin.frame.width(), 0);
+    return rect;
+}
+
+QRect captionRect(const Skin &skin, QSize windowSize)
+{
+    QRect rect = skin.caption.rect;
+    rect.setWidth(std::max(0, rect.width() + windowSize.width() - skin.frame.width()));
+    return rect;
+}
+
+QPoint snapPosition(const QRect &proposed, const QRect &workArea, int margin)
+{
+    int x = proposed.x();
+    int y = proposed.y();
+    if (std::abs(x - workArea.left()) < margin)
+        x = workArea.left();
+    if (std::abs(y - workArea.top()) < margin)
+        y = workArea.top();
+    const int workRight = workArea.left() + workArea.width();
+    const int workBottom = workArea.top() + workArea.height();
+    if (std::abs(x + proposed.width() - workRight) < margin)
+        x = workRight - proposed.width();
+    if (std::abs(y + proposed.height() - workBottom) < margin)
+        y = workBottom - proposed.height();
+    return {x, y};
+}
+
+} // namespace skin

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+
+class QImage;
+class QPainter;
+class QRegion;
+
+namespace skin {
+
+struct Skin;
+struct CaptionButton;
+struct PanelInfo;
+
+// Where the cuts of a picture lie: the parts left of left, above top, right of right and
+// below bottom are kept at the corners and edges; the parts between them are repeated.
+struct PanelCuts {
+    int left = 0, top = 0, right = 0, bottom = 0; // right and bottom are exclusive x and y
+
+    static PanelCuts fromPanel(const PanelInfo &panel);
+};
+
+// Draws picture into target: corners kept, edges and middle repeated.
+void drawPanel(QPainter &painter, const QImage &picture, const PanelCuts &cuts,
+               const QRect &target);
+
+// Draws a horizontal strip: leftEnd and rightEnd pixels kept, the middle repeated.
+void drawStrip(QPainter &painter, const QImage &picture, const QRect &source, int leftEnd,
+               int rightEnd, const QRect &target);
+
+// The frame around the client area.
+QMargins frameMargins(const Skin &skin);
+
+// Draws the frame of a window of the given size: caption bar, edges and corners, without the
+// client area, the caption text or the caption buttons.
+void drawFrame(QPainter &painter, const Skin &skin, const QImage &frame, QSize windowSize);
+
+// The window's shape from the mask picture, laid out like the frame; the client area is
+// inside.
+QRegion frameShape(const Skin &skin, QSize windowSize);
+
+// The pixels of image that are (matching) or are not (!matching) of exactly color.
+QRegion pixelRegion(const QImage &image, QRgb color, bool matching);
+
+// A caption object's place in a window of the given size. Objects right of the right top
+// corner keep their distance from the right edge; the caption grows with the window.
+QRect buttonRect(const Skin &skin, const CaptionButton &button, QSize windowSize);
+QRect captionRect(const Skin &skin, QSize windowSize);
+
+// A dragged window's position after snapping to the work area's edges: an edge strictly
+// within margin pixels of the work area's edge moves onto it; right and bottom win.
+QPoint snapPosition(const QRect &proposed, const QRect &workArea, int margin);
+
+} // namespace skin
