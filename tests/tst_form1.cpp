@@ -8,6 +8,7 @@
 #include "skin/skinhint.h"
 
 #include "anthologyfixture.h"
+#include "windowdriver.h"
 #include "windowscratch.h"
 #include <QAbstractItemView>
 
@@ -59,6 +60,7 @@ private slots:
     void searchSelectsBeforeLoading_data();
     void searchSelectsBeforeLoading();
     void searchBoxShowsItsHint();
+    void captionRollsUpAndTheColourKeyLeavesOutItsGrey();
     void everyPoetFindsTheirOwnBundledEntry();
 
 private:
@@ -148,6 +150,8 @@ void TestForm1::windowIsFixedWithCaptionAndTabOrder()
     QCOMPARE(form.windowTitle(), QStringLiteral("Odelane大典"));
     QVERIFY(form.bsBusinessSkinForm1);
     QCOMPARE(form.bsBusinessSkinForm1->client()->size(), QSize(538, 657));
+    QCOMPARE(form.bsBusinessSkinForm1->borderIcons(),
+             skin::biSystemMenu | skin::biMinimize | skin::biRollUp | skin::biMinimizeToTray);
     QCOMPARE(form.size(), QSize(538 + 22, 657 + 42));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.palette().color(QPalette::Window), QColor(225, 225, 225));
@@ -718,6 +722,34 @@ void TestForm1::searchBoxShowsItsHint()
     QCOMPARE(hint->text(), QStringLiteral("查找词谱"));
     QVERIFY(!QToolTip::isVisible());
     hint->hideHint();
+}
+
+void TestForm1::captionRollsUpAndTheColourKeyLeavesOutItsGrey()
+{
+    makeAnthology(1);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    skin::SkinForm *frame = form.bsBusinessSkinForm1;
+    QVERIFY(frame);
+    doubleClick(&form, QPoint(form.width() / 2, 15));
+    QCOMPARE(form.height(), 42);
+    QVERIFY(!form.memo3->isVisible());
+    doubleClick(&form, QPoint(form.width() / 2, 15));
+    QCOMPARE(form.height(), 657 + 42);
+    QVERIFY(form.memo3->isVisible());
+
+    // This platform shows no window opacity, so no fade-in ends the key: the view's grey
+    // background is left out of the window, the rest of the client area is not.
+    QVERIFY(frame->colorKeyInForce());
+    const QPoint inView = form.memo3->mapTo(&form, QPoint(200, 300));
+    const QPoint onPanel = form.SpinEdit1->mapTo(&form, QPoint(0, -3));
+    QVERIFY(form.mask().contains(inView));
+    form.memo3->setColor(6579300); // red, green and blue 100
+    QTRY_VERIFY(!form.mask().contains(inView));
+    QVERIFY(form.mask().contains(onPanel));
+    form.memo3->setColor(6579301);
+    QTRY_VERIFY(form.mask().contains(inView));
 }
 
 void TestForm1::everyPoetFindsTheirOwnBundledEntry()

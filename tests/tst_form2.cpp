@@ -224,6 +224,7 @@ void TestForm2::okEnterSpaceAndCloseEndTheWindowWithCancel_data()
     QTest::newRow("Enter on OK") << "enter";
     QTest::newRow("space on OK") << "space";
     QTest::newRow("close command") << "close";
+    QTest::newRow("caption close button") << "caption";
 }
 
 void TestForm2::okEnterSpaceAndCloseEndTheWindowWithCancel()
@@ -237,6 +238,18 @@ void TestForm2::okEnterSpaceAndCloseEndTheWindowWithCancel()
             QTest::mouseClick(about.suiButton3, Qt::LeftButton);
         } else if (how == QLatin1String("close")) {
             about.close();
+        } else if (how == QLatin1String("caption")) {
+            // Only the close button acts; a double-click on the caption does nothing.
+            skin::SkinForm *frame = about.bsBusinessSkinForm1;
+            QVERIFY(frame);
+            QCOMPARE(frame->borderIcons(), skin::TBorderIcons());
+            const QSize size = about.size();
+            doubleClick(&about, QPoint(about.width() / 2, 15));
+            QCOMPARE(about.size(), size);
+            QVERIFY(about.isVisible());
+            QTest::mouseClick(&about, Qt::LeftButton, {}, frame->buttonRect("cmminimize").center());
+            QVERIFY(about.isVisible() && !about.isMinimized());
+            QTest::mouseClick(&about, Qt::LeftButton, {}, frame->buttonRect("cmclose").center());
         } else {
             // The key clicks the button when it is released.
             const Qt::Key key = how == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Space;

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "skin/skinform.h"
+#include "skin/skinmenu.h"
 
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
@@ -53,6 +54,7 @@ private slots:
     void readerTakesFaceSizeAndBackgroundButNotColourStyleOrSpacing();
     void readerShowsTheMainTextWithItsEditsAndDropsItsOwn();
     void eachOpeningIsAFreshWindowAtTheTop();
+    void frameOffersOnlyClosingAndCountsAsNormal();
     void doubleClickOpensAndClosesAfterSelectingAWord_data();
     void doubleClickOpensAndClosesAfterSelectingAWord();
 
@@ -203,6 +205,31 @@ void TestForm3::eachOpeningIsAFreshWindowAtTheTop()
         Form3->close();
     });
     m_form->memo3DblClick(m_form->memo3);
+}
+
+void TestForm3::frameOffersOnlyClosingAndCountsAsNormal()
+{
+    bool closed = false;
+    whenModalShows([&](QWidget *) {
+        skin::SkinForm *frame = Form3->bsBusinessSkinForm1;
+        QVERIFY(frame);
+        QCOMPARE(frame->borderIcons(), skin::TBorderIcons());
+        // Shown maximised by the toolkit, the window is normal for its frame.
+        QVERIFY(Form3->isMaximized());
+        QCOMPARE(frame->windowState(), skin::wsNormal);
+        frame->rebuildSystemMenu();
+        const QList<QAction *> items = frame->systemMenu()->actions();
+        QCOMPARE(items.size(), 2);
+        QVERIFY(items[0]->isSeparator());
+        QCOMPARE(items[1]->text(), QStringLiteral("关闭(&C)"));
+        const QRect geometry = Form3->geometry();
+        doubleClick(Form3, QPoint(Form3->width() / 2, 15));
+        QCOMPARE(Form3->geometry(), geometry);
+        QTest::mouseClick(Form3, Qt::LeftButton, {}, frame->buttonRect("cmclose").center());
+        closed = !Form3->isVisible();
+    });
+    m_form->memo3DblClick(m_form->memo3);
+    QVERIFY(closed);
 }
 
 void TestForm3::doubleClickOpensAndClosesAfterSelectingAWord_data()

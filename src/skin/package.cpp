@@ -157,14 +157,14 @@ private:
 };
 
 // What each picture of a skin must be, by the name the description gives it.
-struct PictureSpec {
+struct ExpectedPicture {
     const char *name;
     int width, height, bits;
 };
 
-constexpr PictureSpec kFrameSpec{"main.bmp", 188, 128, 24};
-constexpr PictureSpec kMaskSpec{"mask.bmp", 188, 128, 1};
-constexpr PictureSpec kFurtherSpecs[] = {
+constexpr ExpectedPicture kFramePicture{"main.bmp", 188, 128, 24};
+constexpr ExpectedPicture kMaskPicture{"mask.bmp", 188, 128, 1};
+constexpr ExpectedPicture kFurtherPictures[] = {
     {"active.bmp", 118, 141, 24}, {"pw.bmp", 88, 80, 8},         {"menuitems.bmp", 70, 116, 8},
     {"hw.bmp", 42, 22, 8},        {"controls.bmp", 516, 318, 8}, {"buttonmask.bmp", 53, 31, 1},
 };
@@ -172,19 +172,21 @@ constexpr PictureSpec kFurtherSpecs[] = {
 // Caption objects of more than this many are not a skin but damage.
 constexpr qint32 kMaxObjects = 100;
 
-void checkPicture(const QImage &image, int bits, const PictureSpec &spec, const QString &what)
+void checkPicture(const QImage &image, int bits, const ExpectedPicture &expected,
+                  const QString &what)
 {
     if (image.isNull())
-        refuse(QStringLiteral("the package holds no %1 (\"%2\")").arg(what, spec.name));
-    if (image.width() != spec.width || image.height() != spec.height || bits != spec.bits) {
+        refuse(QStringLiteral("the package holds no %1 (\"%2\")").arg(what, expected.name));
+    if (image.width() != expected.width || image.height() != expected.height ||
+        bits != expected.bits) {
         refuse(QStringLiteral("%1 (\"%2\") is %3 by %4 pixels of %5 bits, not %6 by %7 of %8")
-                   .arg(what, spec.name)
+                   .arg(what, expected.name)
                    .arg(image.width())
                    .arg(image.height())
                    .arg(bits)
-                   .arg(spec.width)
-                   .arg(spec.height)
-                   .arg(spec.bits));
+                   .arg(expected.width)
+                   .arg(expected.height)
+                   .arg(expected.bits));
     }
 }
 
@@ -547,8 +549,8 @@ Skin readSkin(const Package &package)
 {
     Skin skin;
     skin.version = package.version;
-    checkPicture(package.frame, package.frameBits, kFrameSpec, QStringLiteral("frame picture"));
-    checkPicture(package.mask, package.maskBits, kMaskSpec, QStringLiteral("mask picture"));
+    checkPicture(package.frame, package.frameBits, kFramePicture, QStringLiteral("frame picture"));
+    checkPicture(package.mask, package.maskBits, kMaskPicture, QStringLiteral("mask picture"));
     skin.frame = package.frame;
     skin.mask = package.mask;
 
@@ -562,15 +564,17 @@ Skin readSkin(const Package &package)
     }
     for (qsizetype i = 0; i < package.pictures.size(); ++i) {
         const QByteArray name = d.text(pictures, QByteArray::number(i).constData());
-        const auto spec = std::find_if(
-            std::begin(kFurtherSpecs), std::end(kFurtherSpecs),
-            [&](const PictureSpec &s) { return name.compare(s.name, Qt::CaseInsensitive) == 0; });
-        if (spec == std::end(kFurtherSpecs))
+        const auto expected =
+            std::find_if(std::begin(kFurtherPictures), std::end(kFurtherPictures),
+                         [&](const ExpectedPicture &e) {
+                             return name.compare(e.name, Qt::CaseInsensitive) == 0;
+                         });
+        if (expected == std::end(kFurtherPictures))
             refuse(QStringLiteral("picture %1 is named %2, not a picture of a skin")
                        .arg(i)
                        .arg(quoted(name)));
         const int bits = i < package.pictureBits.size() ? package.pictureBits[i] : 0;
-        checkPicture(package.pictures[i], bits, *spec, QStringLiteral("picture %1").arg(i));
+        checkPicture(package.pictures[i], bits, *expected, QStringLiteral("picture %1").arg(i));
         skin.pictures.append(package.pictures[i]);
     }
 

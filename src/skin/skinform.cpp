@@ -569,9 +569,9 @@ void SkinForm::updateColorKey()
 {
     m_colorKeyPending = false;
     QRegion mask = m_shape;
-    if (m_colorKeyInForce && m_window->isVisible()) {
-        // Only the client area can hold the key colour: the frame is the skin's own.
-        const QRect client = m_window->rect().marginsRemoved(frameMargins(*m_skin));
+    // Only the client area can hold the key colour: the frame is the skin's own.
+    const QRect client = m_window->rect().marginsRemoved(frameMargins(*m_skin));
+    if (m_colorKeyInForce && m_window->isVisible() && !client.isEmpty()) {
         QImage pixels = m_window->grab(client).toImage();
         if (pixels.size() != client.size())
             pixels = pixels.scaled(client.size());
