@@ -100,11 +100,14 @@ private slots:
     void hoveredButtonMorphsToItsPicture();
     void colorKeyLeavesOutItsPixelsUntilTheFadeIn();
     void trayMenuOffersRestoreAndClose();
+    void aLostReleaseEndsTheDragAndThePress();
+    void enteringTheClientAreaLeavesTheButton();
 };
 
 void TestSkinForm::cleanup()
 {
     SkinForm::setFadeInEnabled(false);
+    SkinForm::setNotificationAreaAvailable(false);
     if (SkinHint *hint = SkinHint::instance())
         hint->hideHint();
 }
@@ -228,29 +231,43 @@ void TestSkinForm::buttonsKeepTheirDistanceFromTheirEdge()
 void TestSkinForm::systemMenuItemsFollowIconsAndState_data()
 {
     QTest::addColumn<int>("icons");
-    QTest::addColumn<bool>("rolledUp");
+    QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("items");
     const QString close = QStringLiteral("关闭(&C)\tAlt+F4");
-    QTest::newRow("main window") << int(kMainIcons) << false
+    QTest::newRow("main window") << int(kMainIcons) << "normal"
                                  << QStringList{"最小化(&n)", "向上卷拢(&l)", "最小化到图标(&T)",
                                                 "-", close};
     QTest::newRow("main window rolled up")
-        << int(kMainIcons) << true
+        << int(kMainIcons) << "rolled up"
         << QStringList{"最小化(&n)", "还原(&R)", "最小化到图标(&T)", "-", close};
-    QTest::newRow("About window") << 0 << false << QStringList{"-", close};
-    QTest::newRow("maximise") << int(biMaximize) << false << QStringList{"最大化(&x)", "-", close};
+    QTest::newRow("main window minimised")
+        << int(kMainIcons) << "minimised"
+        << QStringList{"还原(&R)", "最小化到图标(&T)", "-", close};
+    QTest::newRow("About window") << 0 << "normal" << QStringList{"-", close};
+    QTest::newRow("About window minimised")
+        << 0 << "minimised" << QStringList{"还原(&R)", "-", close};
+    const int sizable = int(biMinimize | biMaximize | biRollUp);
+    QTest::newRow("maximise") << sizable << "normal"
+                              << QStringList{"最小化(&n)", "最大化(&x)", "向上卷拢(&l)", "-",
+                                             close};
+    QTest::newRow("maximised") << sizable << "maximised"
+                               << QStringList{"最小化(&n)", "还原(&R)", "向上卷拢(&l)", "-", close};
 }
 
 void TestSkinForm::systemMenuItemsFollowIconsAndState()
 {
     QFETCH(int, icons);
-    QFETCH(bool, rolledUp);
+    QFETCH(QString, state);
     QFETCH(QStringList, items);
     HandLaidWindow w{TBorderIcons(icons)};
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-    if (rolledUp)
+    if (state == QLatin1String("rolled up"))
         w.frame->rollUp();
+    else if (state == QLatin1String("minimised"))
+        w.frame->minimize();
+    else if (state == QLatin1String("maximised"))
+        w.frame->maximize();
     w.frame->rebuildSystemMenu();
     QCOMPARE(menuTexts(w.frame->systemMenu()), items);
 }
@@ -493,6 +510,11 @@ void TestSkinForm::colorKeyLeavesOutItsPixelsUntilTheFadeIn()
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     const QPoint inside = w.first->mapTo(&w.window, QPoint(50, 10));
     QTRY_VERIFY(!w.window.mask().contains(inside));
+    // The frame never holds the key colour, so leaving it out of the key changes nothing.
+    const Skin &skin = *storedSkin();
+    const QRgb key = qRgb(100, 100, 100);
+    QVERIFY(pixelRegion(skin.frame, key, true).isEmpty());
+    QVERIFY(pixelRegion(skin.picture(skin.button("cmclose")->activePicture), key, true).isEmpty());
     QVERIFY(w.window.mask().contains(w.second->mapTo(&w.window, QPoint(50, 10))));
     QVERIFY(w.window.mask().contains(QPoint(100, 15)));
 
@@ -511,25 +533,119 @@ void TestSkinForm::trayMenuOffersRestoreAndClose()
     QCOMPARE(menuTexts(w.frame->trayMenu()),
              (QStringList{"还原(&R)", "-", QStringLiteral("关闭(&C)\tAlt+F4")}));
     QVERIFY(!w.frame->trayIcon());
+    w.window.move(40, 30);
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // Without a notification area the window is minimised instead of vanishing.
-        w.frame->minimizeToTray();
-        QVERIFY(w.window.isVisible());
-        QVERIFY(!w.frame->trayIcon());
-        QSKIP("no notification area on this display");
-    }
     const QPoint before = w.window.pos();
+
+    SkinForm::setNotificationAreaAvailable(true);
     QTest::mouseClick(&w.window, Qt::LeftButton, {}, centreOf(w.frame, "cmminimizetotray"));
     QVERIFY(!w.window.isVisible());
-    QVERIFY(w.frame->trayIcon());
-    emit w.frame->trayIcon()->activated(QSystemTrayIcon::Trigger);
+    QPointer<QSystemTrayIcon> icon = w.frame->trayIcon();
+    QVERIFY(icon);
+    QVERIFY(icon->isVisible());
+    QVERIFY(icon->toolTip().isEmpty());
+    QCOMPARE(icon->contextMenu(), w.frame->trayMenu());
+    // A single click does nothing; a double-click, or two clicks as quick, restore.
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    emit icon->activated(QSystemTrayIcon::Trigger);
     QVERIFY(!w.window.isVisible());
-    emit w.frame->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(!w.window.isVisible());
+    emit icon->activated(QSystemTrayIcon::Trigger);
     QVERIFY(w.window.isVisible());
     QCOMPARE(w.window.pos(), before);
+    QCOMPARE(w.frame->windowState(), wsNormal);
     QVERIFY(!w.frame->trayIcon());
+    QTRY_VERIFY(!icon);
+
+    w.frame->minimizeToTray();
+    QVERIFY(w.frame->trayIcon());
+    emit w.frame->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(w.window.isVisible());
+    QVERIFY(!w.frame->trayIcon());
+
+    // The menu's restore and close items.
+    w.frame->minimizeToTray();
+    w.frame->trayMenu()->actions().at(0)->trigger();
+    QVERIFY(w.window.isVisible());
+    w.frame->minimizeToTray();
+    w.frame->trayMenu()->actions().at(2)->trigger();
+    QVERIFY(!w.window.isVisible());
+    QVERIFY(!w.frame->trayIcon());
+
+    // Without a notification area the window is minimised instead of vanishing.
+    SkinForm::setNotificationAreaAvailable(false);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.frame->minimizeToTray();
+    QVERIFY(!w.frame->trayIcon());
+    QVERIFY(w.window.isMinimized());
+    QCOMPARE(w.frame->windowState(), wsMinimized);
+}
+
+void TestSkinForm::aLostReleaseEndsTheDragAndThePress()
+{
+    HandLaidWindow w(kMainIcons);
+    w.window.move(200, 150);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    const QPoint grip(100, 15);
+    const QPoint pressedAt = w.window.mapToGlobal(grip);
+    auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+                    QPoint global) {
+        QMouseEvent event(type, w.window.mapFromGlobal(global), global, button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&w.window, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, pressedAt);
+    send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, pressedAt + QPoint(30, 20));
+    QCOMPARE(w.window.pos(), QPoint(230, 170));
+    // The release went elsewhere: moving without the button moves nothing.
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, pressedAt + QPoint(60, 40));
+    QCOMPARE(w.window.pos(), QPoint(230, 170));
+
+    // A right press opens the menu, which takes the drag's release.
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, w.window.mapToGlobal(grip));
+    send(QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton,
+         w.window.mapToGlobal(grip));
+    QTRY_VERIFY(w.frame->systemMenu()->isVisible());
+    w.frame->systemMenu()->close();
+    send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton,
+         w.window.mapToGlobal(grip) + QPoint(50, 5));
+    QCOMPARE(w.window.pos(), QPoint(230, 170));
+
+    // A pressed caption button is released the same way: it acts on no later release.
+    const QPoint close = centreOf(w.frame, "cmclose");
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, w.window.mapToGlobal(close));
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, w.window.mapToGlobal(close));
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, w.window.mapToGlobal(close));
+    QVERIFY(w.window.isVisible());
+}
+
+void TestSkinForm::enteringTheClientAreaLeavesTheButton()
+{
+    HandLaidWindow w(kMainIcons);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    const Skin &skin = *storedSkin();
+    const QRect place = w.frame->buttonRect("cmclose");
+    const QImage plain =
+        skin.frame.copy(skin.button("cmclose")->rect).convertToFormat(QImage::Format_RGB32);
+    QTest::mouseMove(&w.window, QPoint(100, 15));
+    QTest::mouseMove(&w.window, place.center());
+    QTRY_VERIFY(w.window.grab(place).toImage().convertToFormat(QImage::Format_RGB32) != plain);
+    const QPoint at = place.center();
+    QHelpEvent help(QEvent::ToolTip, at, w.window.mapToGlobal(at));
+    QApplication::sendEvent(&w.window, &help);
+    QVERIFY(SkinHint::instance()->visibleHint());
+    // The pointer jumps over the frame's last rows straight into the client area.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), w.window.mapToGlobal(QPointF(16, 37)));
+    QApplication::sendEvent(w.frame->client(), &enter);
+    QVERIFY(!SkinHint::instance()->visibleHint());
+    QTRY_COMPARE(w.window.grab(place).toImage().convertToFormat(QImage::Format_RGB32), plain);
 }
 
 QTEST_MAIN(TestSkinForm)

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace skin {
 
@@ -27,7 +28,12 @@ constexpr int kMorphInterval = 20; // ms between morph steps
 constexpr double kMorphStep = 0.2; // a button morphs fully in five steps
 constexpr int kFadeStep = 5;
 
+// Updates of a window whose colour key is in force are gathered for this long before its
+// pixels are read again.
+constexpr int kColorKeyDelay = 100;
+
 std::optional<bool> s_fadeInEnabled;
+std::optional<bool> s_notificationArea;
 
 TBorderIcon iconFor(const QByteArray &command)
 {
@@ -87,6 +93,9 @@ SkinForm::SkinForm(QWidget *window, std::shared_ptr<const Skin> skin, TBorderIco
 
     SkinHint::install(m_skin);
 
+    m_colorKeyTimer.setSingleShot(true);
+    m_colorKeyTimer.setInterval(kColorKeyDelay);
+    connect(&m_colorKeyTimer, &QTimer::timeout, this, &SkinForm::updateColorKey);
     m_morphTimer.setInterval(kMorphInterval);
     connect(&m_morphTimer, &QTimer::timeout, this, &SkinForm::stepMorph);
     updateShape();
@@ -101,6 +110,9 @@ void SkinForm::installClient()
     const bool fixedSize = m_window->minimumSize() == m_window->maximumSize();
     if (m_window->layout()) {
         m_window->setContentsMargins(margins);
+        for (QWidget *child :
+             m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            child->installEventFilter(this);
     } else {
         QWidget *focus = m_window->focusWidget();
         m_client = new QWidget(m_window);
@@ -117,6 +129,7 @@ void SkinForm::installClient()
         }
         if (focus)
             focus->setFocus();
+        m_client->installEventFilter(this);
     }
     const QSize frameSize(margins.left() + margins.right(), margins.top() + margins.bottom());
     if (fixedSize) {
@@ -265,28 +278,51 @@ void SkinForm::minimizeToTray()
     if (!(m_borderIcons & biMinimizeToTray))
         return;
     // Without a notification area the window could never come back; it is minimised instead.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!notificationAreaAvailable()) {
         minimize();
         return;
     }
     if (!m_trayIcon) {
-        m_trayIcon = std::make_unique<QSystemTrayIcon>(programIcon(*m_skin));
+        m_trayIcon = new QSystemTrayIcon(programIcon(*m_skin), this);
         m_trayIcon->setContextMenu(m_trayMenu);
-        connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::DoubleClick)
-                        restoreFromTray();
-                });
+        connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(reason); });
     }
+    m_lastTrayClick.invalidate();
     m_trayIcon->show();
     m_window->hide();
+}
+
+QSystemTrayIcon *SkinForm::trayIcon() const
+{
+    return m_trayIcon.data();
+}
+
+void SkinForm::trayActivated(int reason)
+{
+    // Some notification areas report each click of a double-click as a single click.
+    if (reason == QSystemTrayIcon::Trigger) {
+        if (m_lastTrayClick.isValid() &&
+            m_lastTrayClick.elapsed() <= QApplication::doubleClickInterval()) {
+            reason = QSystemTrayIcon::DoubleClick;
+        } else {
+            m_lastTrayClick.start();
+            return;
+        }
+    }
+    if (reason == QSystemTrayIcon::DoubleClick)
+        restoreFromTray();
 }
 
 void SkinForm::restoreFromTray()
 {
     if (!m_trayIcon)
         return;
-    m_trayIcon.reset();
+    // The icon may be delivering the click that restores the window: it goes once that is over.
+    QSystemTrayIcon *icon = m_trayIcon;
+    m_trayIcon = nullptr;
+    icon->hide();
+    icon->deleteLater();
     m_state = wsNormal;
     m_window->showNormal();
     m_window->raise();
@@ -333,6 +369,8 @@ void SkinForm::rebuildSystemMenu()
 
 void SkinForm::showSystemMenu(const QPoint &globalPos)
 {
+    // The menu takes the mouse: whatever the caption was doing with it ends here.
+    endMouseAction();
     rebuildSystemMenu();
     m_systemMenu->popup(globalPos);
 }
@@ -342,6 +380,23 @@ void SkinForm::setColorKey(const QColor &color)
     m_colorKey = color;
     m_colorKeyInForce = color.isValid();
     updateColorKey();
+}
+
+bool SkinForm::notificationAreaAvailable()
+{
+    return s_notificationArea ? *s_notificationArea : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void SkinForm::setNotificationAreaAvailable(bool available)
+{
+    s_notificationArea = available;
+}
+
+void SkinForm::endMouseAction()
+{
+    m_dragging = false;
+    if (const CaptionButton *pressed = std::exchange(m_pressed, nullptr))
+        m_window->update(skin::buttonRect(*m_skin, *pressed, m_window->size()));
 }
 
 bool SkinForm::fadeInEnabled()
@@ -496,6 +551,9 @@ bool SkinForm::mousePress(QMouseEvent *event)
 
 bool SkinForm::mouseMove(QMouseEvent *event)
 {
+    // A release that went elsewhere ends a drag or a press.
+    if ((m_dragging || m_pressed) && !(event->buttons() & Qt::LeftButton))
+        endMouseAction();
     if (m_dragging) {
         const QPoint proposed =
             m_dragStartPos + event->globalPosition().toPoint() - m_dragStartGlobal;
@@ -567,7 +625,7 @@ void SkinForm::updateShape()
 
 void SkinForm::updateColorKey()
 {
-    m_colorKeyPending = false;
+    m_colorKeyTimer.stop();
     QRegion mask = m_shape;
     // Only the client area can hold the key colour: the frame is the skin's own.
     const QRect client = m_window->rect().marginsRemoved(frameMargins(*m_skin));
@@ -601,8 +659,12 @@ void SkinForm::fadeIn()
 
 bool SkinForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window)
+    if (watched != m_window) {
+        // Straight from a caption button into the client area: the window sees no leave.
+        if (event->type() == QEvent::Enter)
+            setHovered(nullptr);
         return false;
+    }
     const QRect client = m_window->rect().marginsRemoved(frameMargins(*m_skin));
     auto inFrame = [&](QEvent *e) {
         return !client.contains(static_cast<QMouseEvent *>(e)->position().toPoint());
@@ -616,17 +678,22 @@ bool SkinForm::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Show:
         updateShape();
-        fadeIn();
+        // Shown by the program, not brought back from the task bar.
+        if (!event->spontaneous())
+            fadeIn();
+        break;
+    case QEvent::Hide:
+    case QEvent::WindowDeactivate:
+        endMouseAction();
+        setHovered(nullptr);
         break;
     case QEvent::WinIdChange:
         if (m_colorKey.isValid())
             m_colorKeyInForce = true;
         break;
     case QEvent::UpdateRequest:
-        if (m_colorKeyInForce && !m_colorKeyPending) {
-            m_colorKeyPending = true;
-            QTimer::singleShot(0, this, &SkinForm::updateColorKey);
-        }
+        if (m_colorKeyInForce && !m_colorKeyTimer.isActive())
+            m_colorKeyTimer.start();
         break;
     case QEvent::ActivationChange:
     case QEvent::WindowTitleChange:

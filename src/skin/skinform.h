@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -88,7 +89,7 @@ public:
     SkinPopupMenu *systemMenu() const { return m_systemMenu; }
     void rebuildSystemMenu();
     // The notification-area icon and its menu while the window is minimised to it.
-    QSystemTrayIcon *trayIcon() const { return m_trayIcon.get(); }
+    QSystemTrayIcon *trayIcon() const;
     SkinPopupMenu *trayMenu() const { return m_trayMenu; }
 
     // The colour key: pixels of exactly this colour are left out of the window while the key
@@ -99,6 +100,9 @@ public:
     // Whether windows fade in when shown; by default where the platform shows window opacity.
     static bool fadeInEnabled();
     static void setFadeInEnabled(bool enabled);
+    // Whether the desktop has a notification area; by default what the platform reports.
+    static bool notificationAreaAvailable();
+    static void setNotificationAreaAvailable(bool available);
 
     // The frame of a window of the given size, and its shape.
     QPixmap framePicture(QSize size, bool active) const;
@@ -122,6 +126,8 @@ private:
     void fadeIn();
     QAction *addMenuItem(const QString &text, void (SkinForm::*command)());
     void setClientVisible(bool visible);
+    void endMouseAction();
+    void trayActivated(int reason);
 
     QWidget *m_window;
     std::shared_ptr<const Skin> m_skin;
@@ -145,13 +151,14 @@ private:
     SkinPopupMenu *m_systemMenu;
     QList<QAction *> m_addedItems;
     SkinPopupMenu *m_trayMenu;
-    std::unique_ptr<QSystemTrayIcon> m_trayIcon;
+    QPointer<QSystemTrayIcon> m_trayIcon;
+    QElapsedTimer m_lastTrayClick;
 
     QColor m_colorKey;
     bool m_colorKeyInForce = false;
     QRegion m_shape;
     QRegion m_appliedMask;
-    bool m_colorKeyPending = false;
+    QTimer m_colorKeyTimer;
 
     mutable QPixmap m_frameCache;
     mutable QSize m_frameCacheSize;

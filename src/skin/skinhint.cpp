@@ -153,6 +153,10 @@ bool SkinHint::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_owner)
             hideHint();
         break;
+    case QEvent::Enter:
+        if (m_owner && watched != m_owner && watched->isWidgetType())
+            hideHint();
+        break;
     case QEvent::MouseMove:
         if (watched == m_owner && !m_area.isEmpty() &&
             !m_area.contains(static_cast<QMouseEvent *>(event)->position().toPoint()))

@@ -399,14 +399,27 @@ QImage drawButtonMask()
                      roundedRect(QRectF(0, 0, kButtonMaskWidth, kButtonMaskHeight), 5));
 }
 
+// The main window leaves out pixels of exactly (100,100,100) while its colour key is in force;
+// its frame never holds that colour, so the frame stays whole.
+void avoidColorKey(QImage &picture)
+{
+    const QRgb key = qRgb(100, 100, 100);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) == key)
+                picture.setPixel(x, y, qRgb(101, 101, 101));
+}
+
 } // namespace
 
 Artwork drawArtwork()
 {
     Artwork art;
     art.frame = drawFrame();
+    avoidColorKey(art.frame);
     art.mask = drawMask();
     art.active = drawActive(art.frame);
+    avoidColorKey(art.active);
     art.popup = drawPopup();
     art.menuItems = drawMenuItems();
     art.hint = drawHint();
