@@ -5,7 +5,8 @@ odelane_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
     zlib1g-dev
-    xvfb xauth python3
+    xvfb xauth python3 xdotool
+    desktop-file-utils appstream
     fonts-arphic-uming fonts-wqy-zenhei fonts-liberation
 )
 

@@ -37,6 +37,9 @@ int main(int argc, char **argv)
     controls::WebBrowser::prepareEngine();
     app::Application application(argc, argv);
     app::registerFontSubstitutions();
+    application.setWindowIcon(programIcon());
+    // The installed menu entry, for desktops that match windows to it by name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.odelane"));
 
     auto mainWindow = std::make_unique<TForm1>();
     Form1 = mainWindow.get();

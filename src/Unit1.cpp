@@ -7,16 +7,36 @@
 #include "anthology/textfiles.h"
 #include "app/messagebox.h"
 #include "app/programfolder.h"
+#include "controls/flatscrollbar.h"
 #include "gbk/codec.h"
 #include "settings/profilefile.h"
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 
 #include <memory>
+#include <utility>
 
 TForm1 *Form1 = nullptr;
+
+// The pictures and the icon are resources of the static skin library, registered by hand; the
+// macro declares its function in the namespace it is used in, hence outside any.
+static void registerFormsResource()
+{
+    Q_INIT_RESOURCE(forms);
+}
+
+QIcon programIcon()
+{
+    registerFormsResource();
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 72, 96, 128})
+        icon.addFile(QStringLiteral(":/forms/icons/odelane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 namespace {
 constexpr int kTimerInterval = 60000;
@@ -48,7 +68,19 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
     setAutoFillBackground(true);
     for (QFrame *panel : {Panel1, Panel2, Panel3, Panel4, Panel5})
         panel->setAutoFillBackground(true);
+    registerFormsResource();
+    const std::pair<controls::FlatToolButton *, const char *> glyphs[] = {
+        {FlatSpeedButton58, "back"},      {FlatSpeedButton59, "forward"},
+        {FlatSpeedButton9, "cut"},        {FlatSpeedButton10, "copy"},
+        {FlatSpeedButton11, "paste"},     {FlatSpeedButton12, "font"},
+        {FlatSpeedButton13, "fontcolor"}, {FlatSpeedButton1, "background"},
+        {FlatSpeedButton2, "about"},
+    };
+    for (const auto &[button, name] : glyphs)
+        button->setGlyph(QImage(QStringLiteral(":/forms/%1.bmp").arg(QLatin1String(name))));
     SpinEdit1->setFont(songFont(14));
+    FlatButton1->setLook(controls::PushButton::Look::WinXP);
+    controls::applyFlatScrollBars(memo3);
     Edit4->setFont(songFont(12));
     memo3->setFocus();
     // The view's font name is kept in GBK, and the settings file with it: a family that GBK
@@ -61,8 +93,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
 
     connectHandlers();
 
-    bsBusinessSkinForm1 = skin::dressWindow(
-        this, skin::biSystemMenu | skin::biMinimize | skin::biRollUp | skin::biMinimizeToTray);
+    bsBusinessSkinForm1 = skin::dressWindow(this, skin::biSystemMenu | skin::biMinimize |
+                                                      skin::biRollUp | skin::biMinimizeToTray);
     if (bsBusinessSkinForm1)
         bsBusinessSkinForm1->setColorKey(QColor(kTransparentColorValue));
 

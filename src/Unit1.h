@@ -13,6 +13,7 @@
 #include <memory>
 
 class QCloseEvent;
+class QIcon;
 
 namespace settings {
 class ProfileFile;
@@ -86,3 +87,7 @@ private:
 
 // The main window, from its creation to the end of the run.
 extern TForm1 *Form1;
+
+// The program's icon in its 32-bit sizes, 16 to 128 pixels, for the task-bar button and the
+// notification area.
+QIcon programIcon();

@@ -60,6 +60,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
     styleLabel(Label8, song, QColor(Qt::black));
     for (QLabel *label : {Label7, Label5, Label6, Label9})
         styleLabel(label, link, QColor(kLinkColor));
+    suiButton3->setLook(controls::PushButton::Look::MacOS);
     suiButton3->setFocus();
 
     connect(suiButton3, &QPushButton::clicked, this,

@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "app/messagebox.h"
+#include "controls/flatscrollbar.h"
 #include "skin/skinform.h"
 
 TForm3 *Form3 = nullptr;
@@ -21,6 +22,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
     memo3->setFocus();
+    controls::applyFlatScrollBars(memo3);
     bsBusinessSkinForm1 = skin::dressWindow(this, {});
 
     connect(memo3, &TSynEditor::dblClick, this,

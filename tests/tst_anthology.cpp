@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(LineBreak)
@@ -37,7 +38,8 @@ private slots:
     void entryFileNameHasAtLeastTwoDigits();
 
     void windowsNamesReachFilesWhateverTheirCase();
-    void missingFileIsReportedByItsWindowsName();
+    void fileThatCannotBeReadIsReportedByItsWindowsName_data();
+    void fileThatCannotBeReadIsReportedByItsWindowsName();
     void writeReplacesTheFileWhole();
     void writeIntoMissingFolderCannotCreate();
     void writeOverReadOnlyFileCannotCreateAndKeepsIt();
@@ -188,8 +190,29 @@ void TestAnthology::windowsNamesReachFilesWhateverTheirCase()
     QCOMPARE(anthology::readFile(QStringLiteral("data\\x.txt")), QByteArray("lower"));
 }
 
-void TestAnthology::missingFileIsReportedByItsWindowsName()
+void TestAnthology::fileThatCannotBeReadIsReportedByItsWindowsName_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("a folder") << "folder";
+    // Opening a pipe blocks until someone writes to it.
+    QTest::newRow("a pipe") << "pipe";
+    // Reading a device never ends.
+    QTest::newRow("a link to a device") << "device";
+}
+
+void TestAnthology::fileThatCannotBeReadIsReportedByItsWindowsName()
+{
+    QFETCH(QString, kind);
+    const QString path = QStringLiteral("data/Odelane/07.txt");
+    if (kind != "missing")
+        QVERIFY(QDir().mkpath(QStringLiteral("data/Odelane")));
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == "pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else if (kind == "device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     QCOMPARE(errorOf([] { anthology::readFile(QStringLiteral("data\\Odelane\\07.txt")); }),
              QStringLiteral("Cannot open file data\\Odelane\\07.txt"));
 }

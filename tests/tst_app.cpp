@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +23,8 @@ private slots:
     void windowsFaceNamesResolveToInstalledFaces_data();
     void windowsFaceNamesResolveToInstalledFaces();
     void programFolderIsTheProgramFilesOwn();
+    void launcherNamesTheProgramFolder_data();
+    void launcherNamesTheProgramFolder();
 };
 
 void TestApp::fullStopFollowsTheLastCharacter_data()
@@ -123,6 +126,43 @@ void TestApp::programFolderIsTheProgramFilesOwn()
     app::setProgramFolder(QString());
     QCOMPARE(app::programFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     QDir::setCurrent(before);
+}
+
+void TestApp::launcherNamesTheProgramFolder_data()
+{
+    QTest::addColumn<QString>("setFolder");
+    QTest::addColumn<bool>("variableSet");
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QString>("expected"); // empty: the program file's own folder
+    QTest::newRow("no variable") << QString() << false << QByteArray() << QString();
+    QTest::newRow("empty variable") << QString() << true << QByteArray() << QString();
+    QTest::newRow("variable") << QString() << true << QByteArray("/home/u/.local/share/odelane")
+                              << QStringLiteral("/home/u/.local/share/odelane/");
+    QTest::newRow("variable with its separator")
+        << QString() << true << QByteArray("/srv/reader/") << QStringLiteral("/srv/reader/");
+    QTest::newRow("a set folder wins")
+        << QStringLiteral("/somewhere/else") << true << QByteArray("/home/u/.local/share/odelane")
+        << QStringLiteral("/somewhere/else/");
+}
+
+void TestApp::launcherNamesTheProgramFolder()
+{
+    QFETCH(QString, setFolder);
+    QFETCH(bool, variableSet);
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, expected);
+    const auto restore = qScopeGuard([] {
+        qunsetenv("ODELANE_PROGRAM_FOLDER");
+        app::setProgramFolder(QString());
+    });
+    if (variableSet)
+        qputenv("ODELANE_PROGRAM_FOLDER", variable);
+    else
+        qunsetenv("ODELANE_PROGRAM_FOLDER");
+    app::setProgramFolder(setFolder);
+    if (expected.isEmpty())
+        expected = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    QCOMPARE(app::programFolder(), expected);
 }
 
 int main(int argc, char **argv)

@@ -1,10 +1,18 @@
+#include "controls/checkbox.h"
 #include "controls/colordialog.h"
+#include "controls/drawing.h"
+#include "controls/dropdownlist.h"
+#include "controls/flatedit.h"
+#include "controls/flatscrollbar.h"
 #include "controls/flatspinedit.h"
+#include "controls/flattoolbutton.h"
 #include "controls/fontdialog.h"
+#include "controls/pushbutton.h"
 #include "controls/radiobutton.h"
 
 #include "windowdriver.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
@@ -18,19 +26,28 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
+using controls::CheckBox;
 using controls::ColorDialog;
+using controls::DropDownList;
+using controls::FlatScrollBarStyle;
 using controls::FlatSpinEdit;
 using controls::FontDialog;
+using controls::PushButton;
 using controls::RadioButton;
 
 namespace {
@@ -318,6 +335,32 @@ private slots:
     void colorDialogStartsAtTheHeldColour_data();
     void colorDialogStartsAtTheHeldColour();
     void colorDialogOkTakesTheChosenColourAndCancelKeeps();
+
+    // Looks of the styled controls
+    void dropDownListIsAGreyBoxWithABlueGlassButton_data();
+    void dropDownListIsAGreyBoxWithABlueGlassButton();
+    void radioButtonShowsABlueCentreOnlyWhenChecked_data();
+    void radioButtonShowsABlueCentreOnlyWhenChecked();
+    void checkBoxTurnsBlueWithADarkTickWhenChecked_data();
+    void checkBoxTurnsBlueWithADarkTickWhenChecked();
+    void markAndCaptionTakeTheClick_data();
+    void markAndCaptionTakeTheClick();
+    void pushButtonLooks_data();
+    void pushButtonLooks();
+    void spinBoxIsFlatAndCreamWhileFocused_data();
+    void spinBoxIsFlatAndCreamWhileFocused();
+    void flatEditHasOneFlatBorderRoundAWhiteField();
+    void flatScrollBarPaintsEachPartFlat_data();
+    void flatScrollBarPaintsEachPartFlat();
+
+    // Tool buttons
+    void toolButtonLeavesOutItsBottomLeftColour_data();
+    void toolButtonLeavesOutItsBottomLeftColour();
+    void toolButtonPictureSitsAboveTheCaption_data();
+    void toolButtonPictureSitsAboveTheCaption();
+    void toolButtonFaceFollowsTheMouseAndThePress_data();
+    void toolButtonFaceFollowsTheMouseAndThePress();
+    void disabledToolButtonGreysPictureAndCaption();
 };
 
 void TestControls::initTestCase()
@@ -1104,6 +1147,703 @@ void TestControls::colorDialogOkTakesTheChosenColourAndCancelKeeps()
     QVERIFY(!colors.execute(&parent));
     QCOMPARE(colors.color(), qint32(0x302010));
     QCOMPARE(QColorDialog::customColor(0), custom);
+}
+
+namespace {
+
+const QColor kToolFace(255, 255, 255);
+const QColor kToolHotFace(235, 235, 225);  // 14805739
+const QColor kToolDownFace(217, 217, 197); // 12965593
+const QColor kToolBorder(160, 150, 131);   // 8623776
+
+// A tool button of the main window's size on a grey window, the pointer away from it.
+struct ToolWindow {
+    QWidget window;
+    controls::FlatToolButton *button = new controls::FlatToolButton(&window);
+
+    ToolWindow()
+    {
+        window.resize(120, 100);
+        QFont font = window.font(); // the main window's font is 12 pixels high
+        font.setPixelSize(12);
+        window.setFont(font);
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, QColor(225, 225, 225));
+        window.setPalette(pal);
+        button->setGeometry(20, 20, 49, 54);
+        button->setText(QStringLiteral("剪切"));
+    }
+
+    // The pointer is left off the button, where the next window's button will not be.
+    ~ToolWindow() { QTest::mouseMove(&window, QPoint(5, 5)); }
+
+    bool show()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        QTest::mouseMove(&window, QPoint(5, 5));
+        return QTest::qWaitFor([this] { return !button->underMouse(); });
+    }
+};
+
+// A picture on the key colour in its bottom-left corner: a block of colour with a hole of key
+// pixels in it, and one pixel a step off the key.
+QImage keyedPicture(QSize size, QRgb key, QRgb block, QImage::Format format)
+{
+    QImage image(size, format);
+    image.fill(key);
+    for (int y = 2; y < size.height() - 2; ++y) {
+        for (int x = 2; x < size.width() - 2; ++x)
+            image.setPixel(x, y, block);
+    }
+    image.setPixel(size.width() / 2, size.height() / 2, key);
+    image.setPixel(size.width() / 2 + 1, size.height() / 2, key ^ 0x000001);
+    return image;
+}
+
+} // namespace
+
+void TestControls::toolButtonLeavesOutItsBottomLeftColour_data()
+{
+    QTest::addColumn<QImage>("picture");
+    const QSize size(32, 32);
+    QTest::newRow("magenta") << keyedPicture(size, 0xffff00ff, 0xff1078c8, QImage::Format_RGB32);
+    QTest::newRow("black") << keyedPicture(size, 0xff000000, 0xffc83010, QImage::Format_RGB32);
+    QTest::newRow("face-like grey")
+        << keyedPicture({27, 28}, 0xfff0f0f0, 0xff204080, QImage::Format_RGB32);
+    // The colour decides, not the alpha channel: see-through pixels of another colour are drawn
+    // and opaque pixels of the key colour are left out.
+    QTest::newRow("alpha ignored")
+        << keyedPicture(size, 0xffff00ff, 0x001078c8, QImage::Format_ARGB32);
+    // Only the bottom-left pixel names the key: another colour in the top-left is drawn.
+    QImage corner = keyedPicture(size, 0xff00ff00, 0xff802040, QImage::Format_RGB32);
+    corner.setPixel(0, 0, 0xffff00ff);
+    QTest::newRow("bottom-left decides") << corner;
+}
+
+void TestControls::toolButtonLeavesOutItsBottomLeftColour()
+{
+    QFETCH(QImage, picture);
+    ToolWindow w;
+    w.button->setGlyph(picture);
+    QVERIFY(w.show());
+    QCOMPARE(w.button->glyph(), picture);
+
+    const QImage shown = w.button->grab().toImage();
+    const QRect at = w.button->glyphRect();
+    QCOMPARE(at.size(), picture.size());
+    const QRgb key = picture.pixel(0, picture.height() - 1) & 0xffffff;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y) & 0xffffff;
+            const QColor expected = pixel == key ? kToolFace : QColor(pixel);
+            if (shown.pixelColor(at.topLeft() + QPoint(x, y)) != expected)
+                QFAIL(qPrintable(QStringLiteral("picture pixel %1,%2 shows %3, not %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shown.pixelColor(at.topLeft() + QPoint(x, y)).name(),
+                                          expected.name())));
+        }
+    }
+}
+
+void TestControls::toolButtonPictureSitsAboveTheCaption_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("back, 27 by 28") << QSize(27, 28) << QStringLiteral("后退");
+    QTest::newRow("cut, 32 by 32") << QSize(32, 32) << QStringLiteral("剪切");
+    QTest::newRow("font colour, 32 by 34") << QSize(32, 34) << QStringLiteral("字颜色");
+    QTest::newRow("about, 31 by 32") << QSize(31, 32) << QStringLiteral("关于");
+}
+
+void TestControls::toolButtonPictureSitsAboveTheCaption()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, caption);
+    ToolWindow w;
+    w.button->setText(caption);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(20, 90, 200));
+    picture.setPixel(0, size.height() - 1, qRgb(255, 0, 255));
+    w.button->setGlyph(picture);
+    QVERIFY(w.show());
+
+    const QRect glyph = w.button->glyphRect();
+    const QRect text = w.button->captionRect();
+    const int textHeight = w.button->fontMetrics().height();
+    QCOMPARE(glyph.size(), size);
+    QCOMPARE(glyph.left(), (49 - size.width()) / 2);
+    QCOMPARE(glyph.top(), (54 - (size.height() + 4 + textHeight)) / 2);
+    QCOMPARE(text.top(), glyph.bottom() + 1 + 4);
+    QCOMPARE(text.height(), textHeight);
+
+    // What is drawn: the picture in its place, and every other mark within the caption's line.
+    const QImage shown = w.button->grab().toImage();
+    QCOMPARE(shown.pixelColor(glyph.topLeft()), QColor(20, 90, 200));
+    QCOMPARE(shown.pixelColor(glyph.bottomRight()), QColor(20, 90, 200));
+    QCOMPARE(shown.pixelColor(glyph.bottomLeft()), kToolFace);
+    int inkTop = shown.height(), inkBottom = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (glyph.contains(x, y) || shown.pixelColor(x, y) == kToolFace)
+                continue;
+            inkTop = std::min(inkTop, y);
+            inkBottom = std::max(inkBottom, y);
+        }
+    }
+    QVERIFY(inkBottom >= 0);
+    QVERIFY2(
+        inkTop >= text.top() && inkBottom <= text.bottom(),
+        qPrintable(QStringLiteral("caption drawn on rows %1 to %2").arg(inkTop).arg(inkBottom)));
+}
+
+void TestControls::toolButtonFaceFollowsTheMouseAndThePress_data()
+{
+    QTest::addColumn<int>("state"); // 0 idle, 1 under the mouse, 2 pressed
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<QColor>("edge");
+    QTest::addColumn<QColor>("insideLeft");
+    QTest::addColumn<QColor>("insideRight");
+    QTest::newRow("idle: flat, no border") << 0 << kToolFace << kToolFace << kToolFace << kToolFace;
+    QTest::newRow("under the mouse: border")
+        << 1 << kToolHotFace << kToolBorder << kToolHotFace << kToolHotFace;
+    QTest::newRow("pressed: border and a sunken frame")
+        << 2 << kToolDownFace << kToolBorder << QColor(Qt::black) << QColor(Qt::white);
+}
+
+void TestControls::toolButtonFaceFollowsTheMouseAndThePress()
+{
+    QFETCH(int, state);
+    QFETCH(QColor, face);
+    QFETCH(QColor, edge);
+    QFETCH(QColor, insideLeft);
+    QFETCH(QColor, insideRight);
+    ToolWindow w;
+    w.button->setGlyph(keyedPicture({32, 32}, 0xffff00ff, 0xff1078c8, QImage::Format_RGB32));
+    int clicks = 0;
+    connect(w.button, &QToolButton::clicked, this, [&clicks] { ++clicks; });
+    QVERIFY(w.show());
+
+    const QPoint centre = w.button->rect().center();
+    if (state >= 1) {
+        QTest::mouseMove(w.button, centre);
+        QTRY_VERIFY(w.button->underMouse());
+    }
+    if (state == 2)
+        QTest::mousePress(w.button, Qt::LeftButton, Qt::NoModifier, centre);
+    const QImage shown = w.button->grab().toImage();
+    if (state == 2)
+        QTest::mouseRelease(w.button, Qt::LeftButton, Qt::NoModifier, centre);
+    QCOMPARE(clicks, state == 2 ? 1 : 0);
+
+    const int middle = shown.height() / 2;
+    QCOMPARE(shown.pixelColor(3, middle), face);
+    QCOMPARE(shown.pixelColor(0, middle), edge);
+    QCOMPARE(shown.pixelColor(shown.width() - 1, middle), edge);
+    QCOMPARE(shown.pixelColor(middle, 0), edge);
+    QCOMPARE(shown.pixelColor(1, middle), insideLeft);
+    QCOMPARE(shown.pixelColor(middle, 1), insideLeft);
+    QCOMPARE(shown.pixelColor(shown.width() - 2, middle), insideRight);
+    QCOMPARE(shown.pixelColor(middle, shown.height() - 2), insideRight);
+    // The key colour shows the face of the moment.
+    const QPoint hole = w.button->glyphRect().topLeft() + QPoint(16, 16) +
+                        (state == 2 ? QPoint(1, 1) : QPoint(0, 0));
+    QCOMPARE(shown.pixelColor(hole), face);
+    QVERIFY(!w.button->hasFocus());
+}
+
+void TestControls::disabledToolButtonGreysPictureAndCaption()
+{
+    ToolWindow w;
+    w.button->setGlyph(keyedPicture({32, 32}, 0xffff00ff, 0xff1078c8, QImage::Format_RGB32));
+    w.button->setEnabled(false);
+    QVERIFY(w.show());
+    const QImage shown = w.button->grab().toImage();
+    const QRect glyph = w.button->glyphRect();
+    const QColor block = shown.pixelColor(glyph.topLeft() + QPoint(4, 4));
+    QVERIFY(block != QColor(0x10, 0x78, 0xc8));
+    QCOMPARE(block.red(), block.green());
+    QCOMPARE(block.green(), block.blue());
+    QCOMPARE(shown.pixelColor(glyph.topLeft() + QPoint(16, 16)), kToolFace);
+    QCOMPARE(shown.pixelColor(glyph.topLeft()), kToolFace);
+    int caption = 0;
+    const QRect text = w.button->captionRect();
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c == kToolFace)
+                continue;
+            ++caption;
+            QVERIFY(c.red() == c.green() && c.green() == c.blue() && c.red() >= 100);
+        }
+    }
+    QVERIFY(caption > 0);
+}
+
+namespace {
+
+const QColor kWindowGrey(225, 225, 225); // 14803425
+
+bool isBlue(const QColor &c)
+{
+    return c.blue() > c.red() + 60 && c.blue() > c.green() + 20;
+}
+
+int countPixels(const QImage &image, const QRect &box, const std::function<bool(QColor)> &test)
+{
+    int count = 0;
+    const QRect inside = box & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += test(image.pixelColor(x, y));
+    return count;
+}
+
+// The pixels of a rectangle's outermost ring.
+QList<QColor> ringOf(const QImage &image, const QRect &box)
+{
+    QList<QColor> ring;
+    for (int x = box.left(); x <= box.right(); ++x)
+        ring << image.pixelColor(x, box.top()) << image.pixelColor(x, box.bottom());
+    for (int y = box.top() + 1; y < box.bottom(); ++y)
+        ring << image.pixelColor(box.left(), y) << image.pixelColor(box.right(), y);
+    return ring;
+}
+
+QSet<QRgb> colorsIn(const QImage &image, const QRect &box)
+{
+    QSet<QRgb> colors;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            colors.insert(image.pixel(x, y));
+    return colors;
+}
+
+int focusDots(const QImage &image, const QRect &ring)
+{
+    int dots = 0;
+    for (const QColor &c : ringOf(image, ring))
+        dots += c == Qt::black;
+    return dots;
+}
+
+// A window of the main window's grey holding one control at (10, 10), and an edit below it
+// that has the focus to begin with.
+struct LookWindow {
+    QWidget window;
+    QLineEdit *other = new QLineEdit(&window);
+
+    explicit LookWindow(QWidget *control, QSize size)
+    {
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, kWindowGrey);
+        window.setPalette(pal);
+        window.setAutoFillBackground(true);
+        QFont font(QStringLiteral("宋体"));
+        font.setPixelSize(12);
+        window.setFont(font);
+        window.resize(size.width() + 40, size.height() + 60);
+        control->setParent(&window);
+        control->setGeometry(QRect(QPoint(10, 10), size));
+        other->setGeometry(10, size.height() + 20, 40, 20);
+    }
+
+    bool show()
+    {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        other->setFocus();
+        // QTest keeps the pointer where the last test left it.
+        mouseAway();
+        return other->hasFocus();
+    }
+
+    void mouseAway() { QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2)); }
+};
+
+enum class Press { Idle, Hot, Pressed, Focused };
+
+// Puts a control into one state of the table; a pressed button is released by the caller.
+void enterState(QWidget *control, Press state)
+{
+    const QPoint centre(control->width() / 2, control->height() / 2);
+    switch (state) {
+    case Press::Idle:
+        break;
+    case Press::Hot:
+        QTest::mouseMove(control, centre);
+        break;
+    case Press::Pressed:
+        QTest::mouseMove(control, centre);
+        QTest::mousePress(control, Qt::LeftButton, {}, centre);
+        break;
+    case Press::Focused:
+        control->setFocus();
+        break;
+    }
+}
+
+// A scroll bar whose style option the test can read, to find where each part lies.
+class OpenScrollBar : public QScrollBar {
+public:
+    OpenScrollBar() : QScrollBar(Qt::Vertical) {}
+    QRect partRect(QStyle::SubControl part) const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Press)
+Q_DECLARE_METATYPE(controls::PushButton::Look)
+
+void TestControls::dropDownListIsAGreyBoxWithABlueGlassButton_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("idle: white field") << false;
+    QTest::newRow("focused: highlighted field") << true;
+}
+
+void TestControls::dropDownListIsAGreyBoxWithABlueGlassButton()
+{
+    QFETCH(bool, focused);
+    auto *list = new DropDownList;
+    LookWindow w(list, {321, 20});
+    QVERIFY(w.show());
+    if (focused) {
+        list->setFocus();
+        QVERIFY(list->hasFocus());
+    }
+    const QImage shown = list->grab().toImage();
+    for (const QColor &c : ringOf(shown, list->rect()))
+        QCOMPARE(c, QColor(127, 127, 127));
+    // The field, empty here: white just inside the border, the highlight within while focused.
+    const QRect field = list->fieldRect();
+    QCOMPARE(shown.pixelColor(field.topLeft()), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(field.center()),
+             focused ? list->palette().color(QPalette::Active, QPalette::Highlight)
+                     : QColor(Qt::white));
+    // The button: grey 231 round a blue glass with a black arrow.
+    const QRect button = list->buttonRect();
+    QCOMPARE(button.right(), list->width() - 2);
+    QCOMPARE(shown.pixelColor(button.topLeft()), QColor(231, 231, 231));
+    QCOMPARE(shown.pixelColor(button.bottomRight()), QColor(231, 231, 231));
+    QVERIFY(countPixels(shown, button, isBlue) > button.width() * button.height() / 3);
+    QVERIFY(countPixels(shown, button, [](QColor c) { return c == Qt::black; }) >= 7);
+    if (!focused)
+        QCOMPARE(countPixels(shown, field, isBlue), 0);
+}
+
+void TestControls::radioButtonShowsABlueCentreOnlyWhenChecked_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("unchecked") << false << false;
+    QTest::newRow("checked") << true << false;
+    QTest::newRow("checked, focused") << true << true;
+}
+
+void TestControls::radioButtonShowsABlueCentreOnlyWhenChecked()
+{
+    QFETCH(bool, checked);
+    QFETCH(bool, focused);
+    auto *button = new RadioButton(QStringLiteral("1.5倍行距"));
+    LookWindow w(button, {78, 21});
+    QVERIFY(w.show());
+    button->setChecked(checked);
+    if (focused)
+        button->setFocus();
+    const QImage shown = button->grab().toImage();
+    const QRect bullet = controls::markRect(*button);
+    QCOMPARE(bullet.size(), QSize(13, 13));
+    // Its own background, the bullet's grey rim, and the centre.
+    QCOMPARE(shown.pixelColor(button->width() - 1, 0), kWindowGrey);
+    const QColor rim = shown.pixelColor(bullet.left(), bullet.center().y());
+    QVERIFY(rim != kWindowGrey && !isBlue(rim));
+    QCOMPARE(isBlue(shown.pixelColor(bullet.center())), checked);
+    QCOMPARE(countPixels(shown, bullet, isBlue) > 0, checked);
+    // The caption is drawn whole, and framed by dots while focused.
+    const QRect caption = controls::markCaptionRect(*button, button->text());
+    QCOMPARE(caption.width(), button->fontMetrics().horizontalAdvance(button->text()));
+    QVERIFY(countPixels(shown, caption, [](QColor c) { return qGray(c.rgb()) < 96; }) > 20);
+    QCOMPARE(focusDots(shown, caption.adjusted(-1, -1, 1, 1)) > 0, focused);
+}
+
+void TestControls::checkBoxTurnsBlueWithADarkTickWhenChecked_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("unchecked") << false << false;
+    QTest::newRow("checked") << true << false;
+    QTest::newRow("unchecked, focused") << false << true;
+}
+
+void TestControls::checkBoxTurnsBlueWithADarkTickWhenChecked()
+{
+    QFETCH(bool, checked);
+    QFETCH(bool, focused);
+    auto *box = new CheckBox(QStringLiteral("显示水线"));
+    LookWindow w(box, {71, 21});
+    QVERIFY(w.show());
+    QSignalSpy toggles(box, &QCheckBox::toggled);
+    box->setChecked(checked);
+    QCOMPARE(toggles.size(), checked ? 1 : 0);
+    if (focused)
+        box->setFocus();
+    const QImage shown = box->grab().toImage();
+    const QRect mark = controls::markRect(*box);
+    QCOMPARE(shown.pixelColor(box->width() - 1, 0), kWindowGrey);
+    const int blue = countPixels(shown, mark, isBlue);
+    const int tick = countPixels(shown, mark.adjusted(2, 2, -2, -2), [](QColor c) {
+        return c.red() < 64 && c.green() < 64 && c.blue() < 96;
+    });
+    if (checked) {
+        QVERIFY(blue > mark.width() * mark.height() / 3);
+        QVERIFY(tick > 4);
+    } else {
+        QCOMPARE(blue, 0);
+        QCOMPARE(tick, 0);
+        // A white glass square: light inside a grey rim.
+        QVERIFY(qGray(shown.pixel(mark.center())) > 200);
+        QVERIFY(qGray(shown.pixel(mark.left(), mark.center().y())) < 180);
+    }
+    const QRect caption = controls::markCaptionRect(*box, box->text());
+    QCOMPARE(focusDots(shown, caption.adjusted(-1, -1, 1, 1)) > 0, focused);
+}
+
+void TestControls::markAndCaptionTakeTheClick_data()
+{
+    QTest::addColumn<bool>("radio");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<bool>("takes");
+    // The caption "显示水线" (48 px) or "单倍行距" ends at x 64, in a box 71 or 72 wide.
+    QTest::newRow("check box: mark") << false << 6 << true;
+    QTest::newRow("check box: caption") << false << 40 << true;
+    QTest::newRow("check box: beyond the caption") << false << 69 << false;
+    QTest::newRow("radio button: mark") << true << 6 << true;
+    QTest::newRow("radio button: caption") << true << 60 << true;
+    QTest::newRow("radio button: beyond the caption") << true << 70 << false;
+}
+
+void TestControls::markAndCaptionTakeTheClick()
+{
+    QFETCH(bool, radio);
+    QFETCH(int, x);
+    QFETCH(bool, takes);
+    QAbstractButton *button =
+        radio ? static_cast<QAbstractButton *>(new RadioButton(QStringLiteral("单倍行距")))
+              : new CheckBox(QStringLiteral("显示水线"));
+    LookWindow w(button, {radio ? 72 : 71, 21});
+    QVERIFY(w.show());
+    QSignalSpy toggles(button, &QAbstractButton::toggled);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(x, 10));
+    QCOMPARE(button->isChecked(), takes);
+    QCOMPARE(toggles.size(), takes ? 1 : 0);
+}
+
+void TestControls::pushButtonLooks_data()
+{
+    QTest::addColumn<PushButton::Look>("look");
+    QTest::addColumn<Press>("state");
+    const struct {
+        const char *name;
+        PushButton::Look look;
+        Press state;
+    } rows[] = {
+        {"WinXP idle", PushButton::Look::WinXP, Press::Idle},
+        {"WinXP under the mouse", PushButton::Look::WinXP, Press::Hot},
+        {"WinXP pressed", PushButton::Look::WinXP, Press::Pressed},
+        {"WinXP focused", PushButton::Look::WinXP, Press::Focused},
+        {"MacOS idle", PushButton::Look::MacOS, Press::Idle},
+        {"MacOS under the mouse", PushButton::Look::MacOS, Press::Hot},
+        {"MacOS pressed", PushButton::Look::MacOS, Press::Pressed},
+        {"MacOS focused", PushButton::Look::MacOS, Press::Focused},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << row.look << row.state;
+}
+
+void TestControls::pushButtonLooks()
+{
+    QFETCH(PushButton::Look, look);
+    QFETCH(Press, state);
+    const bool xp = look == PushButton::Look::WinXP;
+    const QSize size = xp ? QSize(73, 23) : QSize(80, 27);
+    auto *button = new PushButton;
+    button->setText(xp ? QStringLiteral("查找作者") : QStringLiteral("确定"));
+    button->setLook(look);
+    LookWindow w(button, size);
+    // The window behind in a colour of its own; the button keeps the grey it would inherit in
+    // the reader's windows.
+    const QColor behind(200, 40, 40);
+    QPalette windowPalette = w.window.palette();
+    windowPalette.setColor(QPalette::Window, behind);
+    w.window.setPalette(windowPalette);
+    QPalette buttonPalette = button->palette();
+    buttonPalette.setColor(QPalette::Window, kWindowGrey);
+    button->setPalette(buttonPalette);
+    QVERIFY(w.show());
+    const QImage idle = w.window.grab(button->geometry()).toImage();
+    enterState(button, state);
+    QCOMPARE(button->isHot(), state == Press::Hot || state == Press::Pressed);
+    QCOMPARE(button->isDown(), state == Press::Pressed);
+    const QImage shown = w.window.grab(button->geometry()).toImage();
+    if (state == Press::Pressed)
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
+    w.mouseAway();
+
+    const int midX = size.width() / 2;
+    const QPoint face(6, size.height() / 2);
+    if (xp) {
+        // Not transparent: the corners show the button's own grey.
+        QCOMPARE(shown.pixelColor(0, 0), kWindowGrey);
+        QCOMPARE(shown.pixelColor(midX, 0), QColor(0, 60, 116));
+        QCOMPARE(shown.pixelColor(0, size.height() / 2), QColor(0, 60, 116));
+        const QColor inner = shown.pixelColor(midX, 1);
+        const bool orange =
+            inner.red() > 220 && inner.green() > 140 && inner.green() < 215 && inner.blue() < 100;
+        QCOMPARE(orange, state == Press::Hot);
+        if (state == Press::Pressed)
+            QVERIFY(qGray(shown.pixel(face)) < qGray(idle.pixel(face)));
+        else
+            QCOMPARE(shown.pixelColor(face), idle.pixelColor(face));
+        QCOMPARE(focusDots(shown, QRect(QPoint(0, 0), size).adjusted(3, 3, -3, -3)) > 0,
+                 button->hasFocus());
+    } else {
+        // Transparent round the pill.
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(size.width() - 1, 0), QPoint(0, size.height() - 1),
+              QPoint(size.width() - 1, size.height() - 1)})
+            QCOMPARE(shown.pixelColor(corner), behind);
+        const QPoint middle(10, size.height() / 2);
+        QCOMPARE(isBlue(shown.pixelColor(middle)), state == Press::Hot || state == Press::Pressed);
+        QVERIFY(!isBlue(idle.pixelColor(middle)));
+        // The grey border of the pill, and the blue ring outside it while focused.
+        QVERIFY(qGray(idle.pixel(midX, 2)) < 180);
+        const QColor ring = shown.pixelColor(midX, 0);
+        QCOMPARE(ring == behind, !button->hasFocus());
+        if (button->hasFocus())
+            QVERIFY(ring.blue() > ring.red() + 40);
+    }
+    QCOMPARE(button->hasFocus(), state == Press::Focused || state == Press::Pressed);
+}
+
+void TestControls::spinBoxIsFlatAndCreamWhileFocused_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("idle: white") << false;
+    QTest::newRow("focused: cream") << true;
+}
+
+void TestControls::spinBoxIsFlatAndCreamWhileFocused()
+{
+    QFETCH(bool, focused);
+    SpinWindow w;
+    w.spin->setFixedSize(49, 21);
+    QVERIFY(w.activate());
+    if (!focused)
+        w.next->setFocus();
+    QCOMPARE(w.spin->hasFocus(), focused);
+    // Off the buttons, which darken under the mouse.
+    QTest::mouseMove(w.next, QPoint(w.next->width() - 2, 2));
+    const QImage shown = w.spin->grab().toImage();
+    for (const QColor &c : ringOf(shown, w.spin->rect()))
+        QCOMPARE(c, QColor(128, 128, 128));
+    const QColor face = focused ? QColor(255, 245, 236) : QColor(Qt::white);
+    QStyleOptionSpinBox option;
+    option.initFrom(w.spin);
+    const QRect edit = w.spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                       QStyle::SC_SpinBoxEditField, w.spin);
+    const QRect up =
+        w.spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, w.spin);
+    // The face beside the edit and in the edit's empty right end.
+    QCOMPARE(shown.pixelColor(1, w.spin->height() / 2), face);
+    QCOMPARE(shown.pixelColor(edit.right() - 1, edit.top() + 1), face);
+    // Flat buttons: one face colour and the black arrow, nothing lighter or darker at the edges.
+    const QSet<QRgb> colors = colorsIn(shown, up);
+    QCOMPARE(colors, (QSet<QRgb>{QColor(231, 231, 231).rgb(), QColor(Qt::black).rgb()}));
+}
+
+void TestControls::flatEditHasOneFlatBorderRoundAWhiteField()
+{
+    auto *edit = new controls::FlatEdit;
+    LookWindow w(edit, {121, 18});
+    QVERIFY(w.show());
+    edit->setFocus();
+    const QImage shown = edit->grab().toImage();
+    for (const QColor &c : ringOf(shown, edit->rect()))
+        QCOMPARE(c, QColor(128, 128, 128));
+    // No second, inner line of a sunken edge.
+    for (const QColor &c : ringOf(shown, edit->rect().adjusted(1, 1, -1, -1)))
+        QCOMPARE(c, QColor(Qt::white));
+}
+
+void TestControls::flatScrollBarPaintsEachPartFlat_data()
+{
+    QTest::addColumn<Press>("state");
+    QTest::newRow("idle") << Press::Idle;
+    QTest::newRow("thumb under the mouse") << Press::Hot;
+    QTest::newRow("thumb pressed") << Press::Pressed;
+}
+
+void TestControls::flatScrollBarPaintsEachPartFlat()
+{
+    QFETCH(Press, state);
+    auto *area = new QAbstractScrollArea;
+    auto *bar = new OpenScrollBar;
+    area->setVerticalScrollBar(bar);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    controls::applyFlatScrollBars(area);
+    LookWindow w(area, {200, 300});
+    bar->setRange(0, 100);
+    bar->setPageStep(20);
+    bar->setValue(30);
+    QVERIFY(w.show());
+    QVERIFY(qobject_cast<controls::FlatScrollBarStyle *>(bar->style()));
+
+    const QRect thumb = bar->partRect(QStyle::SC_ScrollBarSlider);
+    QVERIFY(thumb.height() > 10);
+    const QPoint onThumb = thumb.center();
+    if (state == Press::Hot)
+        QTest::mouseMove(bar, onThumb);
+    if (state == Press::Pressed)
+        QTest::mousePress(bar, Qt::LeftButton, {}, onThumb);
+    const QImage shown = bar->grab().toImage();
+    if (state == Press::Pressed)
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, onThumb);
+    w.mouseAway();
+
+    // The track above the thumb, light; the thumb one grey darker than it, with no lighter
+    // pixel anywhere on its edges (where a raised 3D thumb has its highlight).
+    const QColor track = shown.pixelColor(bar->width() / 2, thumb.top() - 2);
+    QVERIFY(qGray(track.rgb()) >= 230);
+    const QSet<QRgb> thumbColors = colorsIn(shown, thumb);
+    QCOMPARE(int(thumbColors.size()), 2);
+    QVERIFY(thumbColors.contains(track.rgb()));
+    const QColor grey = shown.pixelColor(onThumb);
+    QVERIFY(qGray(grey.rgb()) < qGray(track.rgb()) - 20);
+    for (const QColor &c : ringOf(shown, thumb))
+        QVERIFY(c == grey || c == track);
+    if (state == Press::Pressed)
+        QVERIFY(qGray(grey.rgb()) < qGray(FlatScrollBarStyle::kThumb));
+    // Each arrow button: a face and its arrow, nothing else.
+    for (const QStyle::SubControl part :
+         {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
+        const QRect button = bar->partRect(part);
+        QVERIFY(!button.isEmpty());
+        const QSet<QRgb> colors = colorsIn(shown, button);
+        QCOMPARE(int(colors.size()), 2);
+        QVERIFY(colors.contains(shown.pixel(button.topLeft())));
+        for (const QColor &c : ringOf(shown, button))
+            QCOMPARE(c, shown.pixelColor(button.topLeft()));
+    }
 }
 
 QTEST_MAIN(TestControls)

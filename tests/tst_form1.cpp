@@ -4,6 +4,8 @@
 #include "anthology/poettable.h"
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
+#include "controls/drawing.h"
+#include "controls/flatscrollbar.h"
 #include "gbk/codec.h"
 #include "skin/skinhint.h"
 
@@ -17,6 +19,7 @@
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -62,6 +65,20 @@ private slots:
     void searchBoxShowsItsHint();
     void captionRollsUpAndTheColourKeyLeavesOutItsGrey();
     void everyPoetFindsTheirOwnBundledEntry();
+
+    // Control looks
+    void controlsShowTheirLooksInTheWindow_data();
+    void controlsShowTheirLooksInTheWindow();
+    void controlsTakeTheirStyles();
+    void markCaptionsFitTheirBoxes_data();
+    void markCaptionsFitTheirBoxes();
+
+    // Pictures and icon
+    void toolButtonsShowTheirPictures_data();
+    void toolButtonsShowTheirPictures();
+    void programIconComesInEverySize();
+    void iconsOfTwoHundredFiftySixColoursAreIndexed_data();
+    void iconsOfTwoHundredFiftySixColoursAreIndexed();
 
 private:
     std::unique_ptr<WindowScratch> m_folder;
@@ -304,6 +321,14 @@ void TestForm1::droppedListShowsTwentyRowsOfTwelvePixels()
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), 12);
     QCOMPARE(list->viewport()->height(), 20 * 12);
+    // The rows are in the window's 宋体 12 px, whose glyphs fit them.
+    QCOMPARE(QFontInfo(list->font()).family(), QFontInfo(form.font()).family());
+    QCOMPARE(QFontInfo(list->font()).pixelSize(), 12);
+    QVERIFY(QFontMetrics(list->font()).height() <= 12);
+    // In a plain border of the box's grey.
+    const QImage dropped = list->window()->grab().toImage();
+    QCOMPARE(dropped.pixelColor(0, 0), QColor(127, 127, 127));
+    QCOMPARE(dropped.pixelColor(dropped.width() / 2, dropped.height() - 1), QColor(127, 127, 127));
     // The list drops below the box, not over it.
     QVERIFY(list->mapToGlobal(QPoint(0, 0)).y() >=
             form.listbox1->mapToGlobal(QPoint(0, form.listbox1->height())).y());
@@ -774,6 +799,226 @@ void TestForm1::everyPoetFindsTheirOwnBundledEntry()
                  QByteArray::number(i + 1).rightJustified(3, '0') + ' ' + poet);
         QCOMPARE(form.memo3->lines().first(), poet);
     }
+}
+
+namespace {
+// The bit count in a BMP file's header.
+int bmpBits(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(30);
+    if (header.size() < 30 || !header.startsWith("BM"))
+        return 0;
+    return uchar(header[28]) | uchar(header[29]) << 8;
+}
+} // namespace
+
+void TestForm1::toolButtonsShowTheirPictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QColor>("key");
+    const QColor white(255, 255, 255), magenta(255, 0, 255);
+    const struct {
+        const char *name, *file;
+        QSize size;
+        int bits;
+        QColor key;
+    } rows[] = {
+        {"FlatSpeedButton58", "back", {27, 28}, 24, white},
+        {"FlatSpeedButton59", "forward", {27, 28}, 24, white},
+        {"FlatSpeedButton9", "cut", {32, 32}, 32, magenta},
+        {"FlatSpeedButton10", "copy", {32, 32}, 32, magenta},
+        {"FlatSpeedButton11", "paste", {32, 32}, 32, magenta},
+        {"FlatSpeedButton12", "font", {32, 32}, 32, magenta},
+        {"FlatSpeedButton13", "fontcolor", {32, 34}, 24, white},
+        {"FlatSpeedButton1", "background", {31, 32}, 24, white},
+        {"FlatSpeedButton2", "about", {31, 32}, 24, white},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name)
+                                << QStringLiteral(":/forms/%1.bmp").arg(QLatin1String(row.file))
+                                << row.size << row.bits << row.key;
+}
+
+void TestForm1::toolButtonsShowTheirPictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(int, bits);
+    QFETCH(QColor, key);
+    makeAnthology(1);
+    TForm1 form;
+    auto *button = form.findChild<controls::FlatToolButton *>(name);
+    QVERIFY(button);
+    const QImage picture = button->glyph();
+    QCOMPARE(picture.size(), size);
+    QCOMPARE(bmpBits(file), bits);
+    QCOMPARE(picture, QImage(file));
+    QCOMPARE(picture.pixelColor(0, size.height() - 1).rgb(), key.rgb());
+
+    // Shown once, in its place, the key colour left out; most of it is drawing.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseMove(&form, QPoint(5, form.height() - 5));
+    const QImage shown = button->grab().toImage();
+    const QRect at = button->glyphRect();
+    QCOMPARE(at.size(), size);
+    int drawn = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y) & 0xffffff;
+            const bool left = pixel == (key.rgb() & 0xffffff);
+            drawn += left ? 0 : 1;
+            const QColor expected = left ? QColor(Qt::white) : QColor(pixel);
+            QCOMPARE(shown.pixelColor(at.topLeft() + QPoint(x, y)), expected);
+        }
+    }
+    QVERIFY(drawn > size.width() * size.height() / 4);
+}
+
+void TestForm1::programIconComesInEverySize()
+{
+    const QIcon icon = programIcon();
+    const QList<QSize> sizes = {{16, 16}, {24, 24}, {32, 32}, {48, 48},
+                                {64, 64}, {72, 72}, {96, 96}, {128, 128}};
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (QSize size : sizes) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        QVERIFY(image.hasAlphaChannel());
+        // A corner shows what lies behind, the middle is drawn.
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
+    }
+}
+
+void TestForm1::iconsOfTwoHundredFiftySixColoursAreIndexed_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 24, 32, 48})
+        QTest::newRow(qPrintable(QString::number(size))) << size;
+}
+
+void TestForm1::iconsOfTwoHundredFiftySixColoursAreIndexed()
+{
+    QFETCH(int, size);
+    programIcon(); // makes the resources known
+    QFile file(QStringLiteral(":/forms/icons/odelane-indexed-%1.png").arg(size));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    // The header's bit depth and colour type: 8 bits of a palette.
+    QVERIFY(png.size() > 26 && png.mid(12, 4) == "IHDR");
+    QCOMPARE(int(uchar(png[24])), 8);
+    QCOMPARE(int(uchar(png[25])), 3);
+
+    const QImage image = QImage::fromData(png, "PNG");
+    QCOMPARE(image.format(), QImage::Format_Indexed8);
+    QCOMPARE(image.size(), QSize(size, size));
+    QVERIFY(image.colorCount() <= 256);
+    // Pixels are either left out or whole: one colour of the table is see-through.
+    int transparent = 0;
+    for (QRgb color : image.colorTable()) {
+        QVERIFY(qAlpha(color) == 0 || qAlpha(color) == 255);
+        transparent += qAlpha(color) == 0 ? 1 : 0;
+    }
+    QCOMPARE(transparent, 1);
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+}
+
+void TestForm1::controlsShowTheirLooksInTheWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    // From the control's right or bottom edge where negative.
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("color");
+    const QColor grey127(127, 127, 127), grey128(128, 128, 128), windowGrey(225, 225, 225);
+    const QColor white(Qt::white);
+    const struct {
+        const char *row, *name;
+        QPoint at;
+        QColor color;
+    } rows[] = {
+        {"listbox1 border", "listbox1", {0, 0}, grey127},
+        {"listbox1 border at the button", "listbox1", {-1, 10}, grey127},
+        {"listbox1 field", "listbox1", {-25, 10}, white},
+        {"listbox1 ground of the button", "listbox1", {-2, 1}, QColor(231, 231, 231)},
+        {"n33 background", "n33", {-1, 0}, windowGrey},
+        {"n38 background", "n38", {-1, 0}, windowGrey},
+        {"n39 background", "n39", {-1, 0}, windowGrey},
+        {"n44 background", "n44", {-1, 0}, windowGrey},
+        {"Edit4 border", "Edit4", {0, 0}, grey128},
+        {"Edit4 field", "Edit4", {2, 2}, white},
+        {"SpinEdit1 border", "SpinEdit1", {0, 0}, grey128},
+        {"SpinEdit1 face", "SpinEdit1", {1, 10}, white},
+        {"FlatButton1 border", "FlatButton1", {36, 0}, QColor(0, 60, 116)},
+        {"FlatButton1 corner", "FlatButton1", {0, 0}, windowGrey},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.row) << QString::fromLatin1(row.name) << row.at << row.color;
+}
+
+void TestForm1::controlsShowTheirLooksInTheWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, color);
+    makeAnthology(3);
+    TForm1 form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.memo3);
+    QWidget *client = form.bsBusinessSkinForm1->client();
+    // Away from the controls, which answer the mouse.
+    QTest::mouseMove(client, QPoint(3, 3));
+    const auto *control = form.findChild<QWidget *>(name);
+    QVERIFY(control);
+    const QRect box = control->geometry();
+    const QPoint point(at.x() < 0 ? box.right() + 1 + at.x() : box.left() + at.x(),
+                       at.y() < 0 ? box.bottom() + 1 + at.y() : box.top() + at.y());
+    QCOMPARE(client->grab().toImage().pixelColor(point), color);
+}
+
+void TestForm1::controlsTakeTheirStyles()
+{
+    makeAnthology(1);
+    TForm1 form;
+    QCOMPARE(form.FlatButton1->look(), controls::PushButton::Look::WinXP);
+    QVERIFY(qobject_cast<controls::CheckBox *>(form.n44));
+    QVERIFY(qobject_cast<controls::FlatEdit *>(form.Edit4));
+    QVERIFY(qobject_cast<controls::FlatScrollBarStyle *>(form.memo3->verticalScrollBar()->style()));
+    QVERIFY(qobject_cast<controls::FlatScrollBarStyle *>(
+        form.listbox1->view()->verticalScrollBar()->style()));
+}
+
+void TestForm1::markCaptionsFitTheirBoxes_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"n33", "n38", "n39", "n44"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestForm1::markCaptionsFitTheirBoxes()
+{
+    QFETCH(QString, name);
+    makeAnthology(1);
+    TForm1 form;
+    const auto *button = form.findChild<QAbstractButton *>(name);
+    QVERIFY(button);
+    // In the window's 宋体 12 px, the mark, the space and the whole caption with the focus dots
+    // round it.
+    QCOMPARE(QFontInfo(button->font()).pixelSize(), 12);
+    const int caption = button->fontMetrics().horizontalAdvance(button->text());
+    const QRect drawn = controls::markCaptionRect(*button, button->text());
+    QCOMPARE(drawn.width(), caption);
+    QVERIFY2(drawn.right() + 1 < button->width(), qPrintable(QString::number(drawn.right())));
+    QCOMPARE(drawn.left(), controls::kMarkSize + controls::kMarkSpacing);
 }
 
 QTEST_MAIN(TestForm1)

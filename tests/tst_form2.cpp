@@ -47,6 +47,8 @@ private slots:
     void okEnterSpaceAndCloseEndTheWindowWithCancel_data();
     void okEnterSpaceAndCloseEndTheWindowWithCancel();
     void onlyTheWebLinkOpensAndTheWindowStaysOpen();
+    void okIsAGlassPillOverTheWindow_data();
+    void okIsAGlassPillOverTheWindow();
 
 private:
     std::unique_ptr<WindowScratch> m_folder;
@@ -306,6 +308,48 @@ void TestForm2::onlyTheWebLinkOpensAndTheWindowStaysOpen()
     for (const char *scheme : {"http", "https", "mailto", "msnim"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     Form1 = nullptr;
+}
+
+void TestForm2::okIsAGlassPillOverTheWindow_data()
+{
+    QTest::addColumn<bool>("hot");
+    QTest::addColumn<bool>("pressed");
+    QTest::newRow("idle") << false << false;
+    QTest::newRow("under the mouse") << true << false;
+    QTest::newRow("pressed") << true << true;
+}
+
+void TestForm2::okIsAGlassPillOverTheWindow()
+{
+    QFETCH(bool, hot);
+    QFETCH(bool, pressed);
+    TForm2 about;
+    about.show();
+    about.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QCOMPARE(about.suiButton3->look(), controls::PushButton::Look::MacOS);
+    QWidget *client = about.bsBusinessSkinForm1->client();
+    QTest::mouseMove(client, QPoint(3, 3));
+    const QPoint centre = about.suiButton3->rect().center();
+    if (hot)
+        QTest::mouseMove(about.suiButton3, centre);
+    if (pressed)
+        QTest::mousePress(about.suiButton3, Qt::LeftButton, {}, centre);
+    const QImage image = client->grab().toImage();
+    if (pressed) // released away from the button, which so stays open
+        QTest::mouseRelease(about.suiButton3, Qt::LeftButton, {}, QPoint(-20, -20));
+    QTest::mouseMove(client, QPoint(3, 3));
+    QVERIFY(about.isVisible());
+
+    // The window's own colour round the pill, also with the focus ring that OK has.
+    QVERIFY(about.suiButton3->hasFocus());
+    const QRect box = about.suiButton3->geometry();
+    const QColor window = about.palette().color(QPalette::Window);
+    for (const QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+        QCOMPARE(image.pixelColor(corner), window);
+    const QColor middle = image.pixelColor(box.left() + 10, box.center().y());
+    QCOMPARE(middle.blue() > middle.red() + 60, hot || pressed);
+    QVERIFY(middle != window);
 }
 
 QTEST_MAIN(TestForm2)

@@ -5,6 +5,7 @@
 
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
+#include "controls/flatscrollbar.h"
 
 #include "windowdriver.h"
 #include "windowscratch.h"
@@ -57,6 +58,7 @@ private slots:
     void frameOffersOnlyClosingAndCountsAsNormal();
     void doubleClickOpensAndClosesAfterSelectingAWord_data();
     void doubleClickOpensAndClosesAfterSelectingAWord();
+    void readerScrollBarIsFlat();
 
 private:
     std::unique_ptr<WindowScratch> m_folder;
@@ -267,6 +269,13 @@ void TestForm3::doubleClickOpensAndClosesAfterSelectingAWord()
     QCOMPARE(main->selAvail(), wordSelected);
     if (wordSelected)
         QCOMPARE(main->selText(), QByteArray("abc"));
+}
+
+void TestForm3::readerScrollBarIsFlat()
+{
+    TForm3 reader;
+    QVERIFY(
+        qobject_cast<controls::FlatScrollBarStyle *>(reader.memo3->verticalScrollBar()->style()));
 }
 
 QTEST_MAIN(TestForm3)

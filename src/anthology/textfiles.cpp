@@ -5,6 +5,7 @@
 #include "app/savefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace anthology {
 
@@ -105,8 +106,10 @@ QByteArray joinText(const TextLines &text)
 
 QByteArray readFile(const QString &name)
 {
-    QFile file(resolvePath(name));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = resolvePath(name);
+    QFile file(path);
+    // Only a regular file is read: a pipe would block the program and a device never ends.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw app::cannotOpenFile(name);
     const qint64 size = file.size();
     QByteArray bytes = size > 0 ? file.read(size) : file.readAll();

@@ -23,7 +23,7 @@ TextLines splitText(QByteArrayView bytes);
 QByteArray joinText(const TextLines &text);
 
 // Reads a whole file named the Windows way (see resolvePath).
-// Throws "Cannot open file <name>" when it cannot be opened.
+// Throws "Cannot open file <name>" when it cannot be opened or is no regular file.
 QByteArray readFile(const QString &name);
 
 // Writes a whole file through a temporary file in the same folder that replaces the old one

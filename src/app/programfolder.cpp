@@ -10,7 +10,13 @@ QString s_folder;
 
 QString programFolder()
 {
-    const QString folder = s_folder.isEmpty() ? QCoreApplication::applicationDirPath() : s_folder;
+    // An installed program lies where its user cannot write; its launcher names the folder that
+    // stands in for the program's own.
+    QString folder = s_folder;
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("ODELANE_PROGRAM_FOLDER");
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 

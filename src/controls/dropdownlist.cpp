@@ -1,7 +1,12 @@
 #include "controls/dropdownlist.h"
 
+#include "controls/drawing.h"
+#include "controls/flatscrollbar.h"
+
 #include <QAbstractItemView>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
 
@@ -21,7 +26,7 @@ private:
 };
 
 // Some styles drop a list over the combo box, sized to fit every item; ours is a list of a
-// fixed number of rows below the box.
+// fixed number of rows below the box, in a plain border of the box's grey.
 class ListBelowStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
@@ -29,7 +34,25 @@ public:
     {
         if (hint == SH_ComboBox_Popup)
             return 0;
+        if (hint == SH_ComboBox_PopupFrameStyle)
+            return QFrame::Box | QFrame::Plain;
         return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        // The frame of the dropped list's window, a child of the box that wears this style too.
+        if (element == CE_ShapedFrame && widget &&
+            qobject_cast<const DropDownList *>(widget->parentWidget())) {
+            painter->save();
+            painter->setPen(QColor(DropDownList::kBorderColor));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -55,6 +78,10 @@ DropDownList::DropDownList(QWidget *parent) : QComboBox(parent)
     setMaxVisibleItems(kDroppedRows);
     setItemDelegate(new FixedRowDelegate(this));
     view()->installEventFilter(this);
+    // The window that holds the dropped list.
+    if (QWidget *popup = view()->window(); popup != window())
+        popup->setStyle(style);
+    applyFlatScrollBars(view());
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_byProgram)
             emit userSelectionChanged();
@@ -79,6 +106,61 @@ void DropDownList::setItemIndex(int index)
 {
     ProgramChange change(m_byProgram);
     setCurrentIndex(index >= 0 && index < count() ? index : -1);
+}
+
+QRect DropDownList::buttonRect() const
+{
+    return {width() - 1 - kButtonWidth, 1, kButtonWidth, height() - 2};
+}
+
+QRect DropDownList::fieldRect() const
+{
+    return {1, 1, width() - 2 - kButtonWidth, height() - 2};
+}
+
+void DropDownList::showPopup()
+{
+    QComboBox::showPopup();
+    update();
+}
+
+void DropDownList::hidePopup()
+{
+    QComboBox::hidePopup();
+    update();
+}
+
+void DropDownList::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPalette &pal = palette();
+    const bool enabled = isEnabled();
+    painter.setPen(QColor(kBorderColor));
+    painter.setBrush(enabled ? QColor(Qt::white) : pal.color(QPalette::Window));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    const QRect button = buttonRect();
+    painter.fillRect(button, QColor(kButtonGround));
+    const bool dropped = view()->isVisible();
+    if (enabled) {
+        const QRectF glass = QRectF(button).adjusted(1.5, 1.5, -1.5, -1.5);
+        paintGlass(painter, glass, 4, GlassTint::Blue, dropped);
+    }
+    drawArrow(painter, button.center() + QPoint(0, 1), Qt::DownArrow, 4,
+              enabled ? QColor(Qt::black) : pal.color(QPalette::Disabled, QPalette::WindowText));
+
+    // As on the desktop's own drop-down lists, the focus shows as a highlighted field.
+    const QRect field = fieldRect().adjusted(1, 1, -1, -1);
+    QColor textColor = pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+    if (hasFocus() && !dropped) {
+        painter.fillRect(field, pal.color(QPalette::Active, QPalette::Highlight));
+        textColor = pal.color(QPalette::Active, QPalette::HighlightedText);
+    }
+    const QRect textBox = field.adjusted(2, 0, -1, 0);
+    painter.setPen(textColor);
+    painter.setFont(font());
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(currentText(), Qt::ElideRight, textBox.width()));
 }
 
 bool DropDownList::eventFilter(QObject *watched, QEvent *event)

@@ -8,11 +8,19 @@ namespace controls {
 // makes (a click in the dropped list, the arrow keys on the closed or the dropped list, the
 // wheel) raises userSelectionChanged(); selections made by the program raise nothing. The
 // dropped list shows up to 20 rows of 12 pixels.
+//
+// Drawn in the reader's "MacOS" look: a white field in a 1 px grey border and, at the right, a
+// blue glass button with a black arrow on a light grey ground. With the keyboard focus the text
+// field is highlighted.
 class DropDownList : public QComboBox {
     Q_OBJECT
 public:
     static constexpr int kDroppedRows = 20;
     static constexpr int kRowHeight = 12;
+    static constexpr QRgb kBorderColor = 0x7F7F7F;  // 8355711
+    static constexpr QRgb kButtonGround = 0xE7E7E7; // 15198183
+    // The button's width inside the border.
+    static constexpr int kButtonWidth = 17;
 
     explicit DropDownList(QWidget *parent = nullptr);
     ~DropDownList() override;
@@ -25,11 +33,19 @@ public:
     // Selects by program: the index itself when it names an item, else no selection.
     void setItemIndex(int index);
 
+    // Where the button is drawn, and the text field to its left, both inside the border.
+    QRect buttonRect() const;
+    QRect fieldRect() const;
+
+    void showPopup() override;
+    void hidePopup() override;
+
 signals:
     void userSelectionChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // Selection by the program goes through setItemIndex, which raises nothing.

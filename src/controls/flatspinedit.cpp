@@ -1,11 +1,15 @@
 #include "controls/flatspinedit.h"
 
+#include "controls/drawing.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
@@ -56,6 +60,93 @@ bool typeable(QChar c)
            QLocale().decimalPoint().contains(c);
 }
 
+// The box's flat drawing and the places of its parts.
+class FlatSpinStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
+    {
+        if (control != CC_SpinBox)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const QRect box = option->rect;
+        const int w = FlatSpinEdit::kButtonWidth;
+        // Inside the border: the edit field, the dividing line, the buttons.
+        const QRect buttons(box.right() - w, box.top() + 1, w, box.height() - 2);
+        const int upHeight = buttons.height() / 2;
+        switch (part) {
+        case SC_SpinBoxFrame:
+            return box;
+        case SC_SpinBoxEditField:
+            return QRect(box.left() + 2, box.top() + 1, buttons.left() - 1 - (box.left() + 2),
+                         box.height() - 2);
+        case SC_SpinBoxUp:
+            return QRect(buttons.left(), buttons.top(), w, upHeight);
+        case SC_SpinBoxDown:
+            return QRect(buttons.left(), buttons.top() + upHeight, w, buttons.height() - upHeight);
+        default:
+            return {};
+        }
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+                           const QWidget *widget) const override
+    {
+        if (type != CT_SpinBox)
+            return QProxyStyle::sizeFromContents(type, option, contents, widget);
+        return contents + QSize(2 + 1 + FlatSpinEdit::kButtonWidth + 1, 2);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        const auto *spin = qstyleoption_cast<const QStyleOptionSpinBox *>(option);
+        if (control != CC_SpinBox || !spin) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        const bool enabled = spin->state & State_Enabled;
+        // The edit inside fills its own part with the same colour.
+        const QColor face = spin->palette.color(QPalette::Base);
+        painter->setPen(QColor(FlatSpinEdit::kBorderColor));
+        painter->setBrush(face);
+        painter->drawRect(spin->rect.adjusted(0, 0, -1, -1));
+
+        const QRect up = subControlRect(CC_SpinBox, spin, SC_SpinBoxUp, widget);
+        const QRect down = subControlRect(CC_SpinBox, spin, SC_SpinBoxDown, widget);
+        const QColor line(FlatSpinEdit::kBorderColor);
+        painter->fillRect(QRect(up.left() - 1, up.top(), 1, down.bottom() - up.top() + 1), line);
+        const struct {
+            SubControl part;
+            QRect box;
+            Qt::ArrowType arrow;
+            bool enabled;
+        } buttons[] = {
+            {SC_SpinBoxUp, up, Qt::UpArrow,
+             bool(spin->stepEnabled & QAbstractSpinBox::StepUpEnabled)},
+            {SC_SpinBoxDown, down, Qt::DownArrow,
+             bool(spin->stepEnabled & QAbstractSpinBox::StepDownEnabled)},
+        };
+        for (const auto &button : buttons) {
+            QColor color(FlatSpinEdit::kButtonFace);
+            if (enabled && (spin->activeSubControls & button.part)) {
+                if (spin->state & State_Sunken)
+                    color = color.darker(125);
+                else if (spin->state & State_MouseOver)
+                    color = color.darker(108);
+            }
+            painter->fillRect(button.box, color);
+            const bool active = enabled && button.enabled;
+            drawArrow(*painter, button.box.center() + QPoint(1, 0), button.arrow, 3,
+                      active ? QColor(Qt::black) : QColor(0xA8A8A8));
+        }
+        // A thin line between the two buttons, in the line's grey but lighter.
+        painter->fillRect(QRect(down.left(), down.top(), down.width(), 1), QColor(0xC8C8C8));
+        painter->restore();
+    }
+};
+
 int limited(qint64 value, int min, int max)
 {
     // With the minimum above the maximum the minimum wins.
@@ -69,6 +160,10 @@ int limited(qint64 value, int min, int max)
 
 FlatSpinEdit::FlatSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
+    auto *style = new FlatSpinStyle;
+    style->setParent(this);
+    setStyle(style);
+    updateFace();
     setFocusPolicy(Qt::StrongFocus);
     // The text is ours: no value of the base class is ever interpreted or written back.
     setKeyboardTracking(false);
@@ -193,6 +288,21 @@ bool FlatSpinEdit::event(QEvent *event)
     return QAbstractSpinBox::event(event);
 }
 
+void FlatSpinEdit::focusInEvent(QFocusEvent *event)
+{
+    QAbstractSpinBox::focusInEvent(event);
+    updateFace();
+}
+
+void FlatSpinEdit::updateFace()
+{
+    // Through the palette, so that the edit inside the box, which paints its own part of the
+    // face, follows too.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, QColor(hasFocus() ? kFocusedFace : kFace));
+    setPalette(pal);
+}
+
 void FlatSpinEdit::focusOutEvent(QFocusEvent *event)
 {
     // A menu or another window taking over leaves the edit unfinished; moving on finishes it.
@@ -204,6 +314,7 @@ void FlatSpinEdit::focusOutEvent(QFocusEvent *event)
             setValue(number);
     }
     QAbstractSpinBox::focusOutEvent(event);
+    updateFace();
 }
 
 void FlatSpinEdit::onTextChanged(const QString &text)

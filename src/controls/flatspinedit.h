@@ -7,12 +7,22 @@ namespace controls {
 // The whole-number font-size spin box. Its text is whatever the user typed or pasted; value()
 // reads it as a whole number, and text that is not one reads as minValue(). Every change of the
 // text, by the user or by the program, raises change() once.
+//
+// Drawn flat: a white face, pale cream while it has the keyboard focus, in a 1 px grey border,
+// with flat up and down buttons at the right.
 class FlatSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
     Q_PROPERTY(int minValue READ minValue WRITE setMinValue)
     Q_PROPERTY(int maxValue READ maxValue WRITE setMaxValue)
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY change USER true)
 public:
+    static constexpr QRgb kFace = 0xFFFFFF;
+    static constexpr QRgb kFocusedFace = 0xFFF5EC; // 15529471
+    static constexpr QRgb kBorderColor = 0x808080; // 8421504
+    static constexpr QRgb kButtonFace = 0xE7E7E7;
+    // The width of each button, right of a 1 px dividing line.
+    static constexpr int kButtonWidth = 12;
+
     explicit FlatSpinEdit(QWidget *parent = nullptr);
     ~FlatSpinEdit() override;
 
@@ -40,9 +50,11 @@ protected:
     bool event(QEvent *event) override;
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void updateFace();
     void onTextChanged(const QString &text);
 
     int m_min = 9;

@@ -1,6 +1,9 @@
 #include "controls/radiobutton.h"
 
+#include "controls/drawing.h"
+
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -75,6 +78,27 @@ void RadioButton::keyPressEvent(QKeyEvent *event)
             next->click();
     }
     event->accept();
+}
+
+void RadioButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QRectF bullet = QRectF(markRect(*this)).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    paintGlass(painter, bullet, bullet.width() / 2, GlassTint::White, isDown());
+    if (isChecked()) {
+        const QRectF dot(bullet.center() - QPointF(3.5, 3.5), QSizeF(7, 7));
+        paintGlass(painter, dot, dot.width() / 2, GlassTint::Blue, isDown());
+    }
+    painter.setOpacity(1);
+    drawMarkCaption(painter, *this, text());
+}
+
+bool RadioButton::hitButton(const QPoint &pos) const
+{
+    return QRect(0, 0, markCaptionRect(*this, text()).right() + 2, height()).contains(pos);
 }
 
 QList<QRadioButton *> RadioButton::groupButtons() const

@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 seconds=${1:-300}
 build="$root/build-fuzz"
-targets=(skinpackage)
+targets=(skinpackage settings number anthology)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DODELANE_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

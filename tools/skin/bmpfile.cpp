@@ -89,6 +89,23 @@ QImage toIndexed8(const QImage &source)
     return indexed;
 }
 
+QByteArray bmpInfoHeader(int width, int height, int bits, quint32 imageSize, quint32 colors)
+{
+    QByteArray out;
+    putU32(out, 40);
+    putU32(out, quint32(width));
+    putU32(out, quint32(height)); // positive: rows bottom-up
+    putU16(out, 1);               // planes
+    putU16(out, quint32(bits));
+    putU32(out, 0); // BI_RGB
+    putU32(out, imageSize);
+    putU32(out, 3780); // 96 dots per inch, in dots per metre
+    putU32(out, 3780);
+    putU32(out, colors);
+    putU32(out, 0);
+    return out;
+}
+
 QByteArray bmpFile(const QImage &image)
 {
     int bits = 0;
@@ -119,17 +136,7 @@ QByteArray bmpFile(const QImage &image)
     putU32(out, offset + imageSize);
     putU32(out, 0); // two reserved words
     putU32(out, offset);
-    putU32(out, 40);
-    putU32(out, quint32(w));
-    putU32(out, quint32(h)); // positive: rows bottom-up
-    putU16(out, 1);          // planes
-    putU16(out, quint32(bits));
-    putU32(out, 0); // BI_RGB
-    putU32(out, imageSize);
-    putU32(out, 3780); // 96 dots per inch, in dots per metre
-    putU32(out, 3780);
-    putU32(out, quint32(table.size()));
-    putU32(out, 0);
+    out += bmpInfoHeader(w, h, bits, imageSize, quint32(table.size()));
     for (QRgb color : table)
         putColor(out, color);
 
