@@ -40,6 +40,7 @@ private slots:
     void windowsNamesReachFilesWhateverTheirCase();
     void fileThatCannotBeReadIsReportedByItsWindowsName_data();
     void fileThatCannotBeReadIsReportedByItsWindowsName();
+    void linkToARegularFileIsRead();
     void writeReplacesTheFileWhole();
     void writeIntoMissingFolderCannotCreate();
     void writeOverReadOnlyFileCannotCreateAndKeepsIt();
@@ -215,6 +216,16 @@ void TestAnthology::fileThatCannotBeReadIsReportedByItsWindowsName()
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     QCOMPARE(errorOf([] { anthology::readFile(QStringLiteral("data\\Odelane\\07.txt")); }),
              QStringLiteral("Cannot open file data\\Odelane\\07.txt"));
+}
+
+void TestAnthology::linkToARegularFileIsRead()
+{
+    putFile(QStringLiteral("elsewhere.txt"), "linked text");
+    QVERIFY(QDir().mkpath(QStringLiteral("data/Odelane")));
+    QVERIFY(QFile::link(QDir::current().absoluteFilePath(QStringLiteral("elsewhere.txt")),
+                        QStringLiteral("data/Odelane/07.txt")));
+    QCOMPARE(anthology::readFile(QStringLiteral("data\\Odelane\\07.txt")),
+             QByteArray("linked text"));
 }
 
 void TestAnthology::writeReplacesTheFileWhole()

@@ -13,6 +13,7 @@ Exits 0 on success, 1 on a failure, 77 when there is no display to run on.
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -36,9 +37,9 @@ CLOSE_BUTTON_Y = 17
 
 START_TIMEOUT = 90  # a sanitizer build with the web engine starts slowly on a busy machine
 CLOSE_TIMEOUT = 30
-# The program handles the events in order; the pause keeps two clicks from making a double-click
-# and lets a watcher of the screen follow.
-STEP_PAUSE = 0.3
+# The program handles the events in order; the pause is longer than the double-click interval
+# (400 ms), so two clicks never make a double-click, and lets a watcher of the screen follow.
+STEP_PAUSE = 0.5
 
 
 def gbk(text):
@@ -210,8 +211,11 @@ def run(program):
         list_path = os.path.join(root, "Data", "Odelane", "list.txt")
         list_before = os.stat(list_path).st_ino
         with open(os.path.join(root, "program.log"), "wb") as log:
+            # A session of its own, so that a failed run takes the web engine's helper
+            # processes down with the program.
             process = subprocess.Popen([program], cwd=root, env=env, stdin=subprocess.DEVNULL,
-                                       stdout=log, stderr=subprocess.STDOUT)
+                                       stdout=log, stderr=subprocess.STDOUT,
+                                       start_new_session=True)
         window, geometry = find_window(process)
         print("window %s at %d,%d" % (window, geometry[0], geometry[1]))
         session = Session(window, geometry)
@@ -271,8 +275,13 @@ def run(program):
             print("\n".join(lines[-60:]), file=sys.stderr)
         raise
     finally:
-        if process is not None and process.poll() is None:
-            process.kill()
+        if process is not None:
+            for sig in (signal.SIGTERM, signal.SIGKILL):
+                try:
+                    os.killpg(process.pid, sig)
+                except ProcessLookupError:
+                    break
+                time.sleep(0.5)
             process.wait()
         shutil.rmtree(root, ignore_errors=True)
 
