@@ -3,8 +3,10 @@
 #include "controls/drawing.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
 
 namespace controls {
@@ -24,7 +26,10 @@ QColor partColor(QRgb face, const QStyleOptionSlider &bar, QStyle::SubControl pa
 }
 } // namespace
 
-FlatScrollBarStyle::FlatScrollBarStyle() = default;
+// Built on the program's own style, so hit-testing and timing match its other scroll bars.
+FlatScrollBarStyle::FlatScrollBarStyle()
+    : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+{}
 
 void FlatScrollBarStyle::drawComplexControl(ComplexControl control,
                                             const QStyleOptionComplex *option, QPainter *painter,

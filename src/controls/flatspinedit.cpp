@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionSpinBox>
 
 #include <algorithm>
@@ -63,6 +64,9 @@ bool typeable(QChar c)
 // The box's flat drawing and the places of its parts.
 class FlatSpinStyle : public QProxyStyle {
 public:
+    // Built on the program's own style, so the box behaves as its other controls do.
+    FlatSpinStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
                          const QWidget *widget) const override
     {
