@@ -132,11 +132,15 @@ void drawStrip(QPainter &painter, const QImage &picture, const QRect &source, in
         target);
 }
 
+QMargins insideMargins(const QRect &inside, QSize picture)
+{
+    return {inside.left(), inside.top(), picture.width() - inside.left() - inside.width(),
+            picture.height() - inside.top() - inside.height()};
+}
+
 QMargins frameMargins(const Skin &skin)
 {
-    const QRect client = skin.frameInfo.clientRect;
-    return {client.left(), client.top(), skin.frame.width() - client.left() - client.width(),
-            skin.frame.height() - client.top() - client.height()};
+    return insideMargins(skin.frameInfo.clientRect, skin.frame.size());
 }
 
 void drawFrame(QPainter &painter, const Skin &skin, const QImage &frame, QSize windowSize)

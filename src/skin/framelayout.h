@@ -32,6 +32,9 @@ void drawPanel(QPainter &painter, const QImage &picture, const PanelCuts &cuts,
 void drawStrip(QPainter &painter, const QImage &picture, const QRect &source, int leftEnd,
                int rightEnd, const QRect &target);
 
+// The margins around a rectangle inside a picture of the given size.
+QMargins insideMargins(const QRect &inside, QSize picture);
+
 // The frame around the client area.
 QMargins frameMargins(const Skin &skin);
 

@@ -413,7 +413,12 @@ void SkinForm::setFadeInEnabled(bool enabled)
     s_fadeInEnabled = enabled;
 }
 
-QPixmap SkinForm::framePicture(QSize size, bool) const
+QRect SkinForm::clientArea() const
+{
+    return m_window->rect().marginsRemoved(frameMargins(*m_skin));
+}
+
+QPixmap SkinForm::framePicture(QSize size) const
 {
     if (m_frameCache.isNull() || m_frameCacheSize != size) {
         m_frameCache = QPixmap(size);
@@ -428,13 +433,12 @@ QPixmap SkinForm::framePicture(QSize size, bool) const
 void SkinForm::paintFrame(QPaintEvent *event)
 {
     const QSize size = m_window->size();
-    const QMargins margins = frameMargins(*m_skin);
-    QRegion region = event->region() - m_window->rect().marginsRemoved(margins);
+    const QRegion region = event->region() - clientArea();
     if (region.isEmpty())
         return;
     QPainter painter(m_window);
     painter.setClipRegion(region);
-    painter.drawPixmap(0, 0, framePicture(size, true));
+    painter.drawPixmap(0, 0, framePicture(size));
 
     // Caption text, centred, with its shadow.
     const CaptionInfo &caption = m_skin->caption;
@@ -628,17 +632,15 @@ void SkinForm::updateColorKey()
     m_colorKeyTimer.stop();
     QRegion mask = m_shape;
     // Only the client area can hold the key colour: the frame is the skin's own.
-    const QRect client = m_window->rect().marginsRemoved(frameMargins(*m_skin));
+    const QRect client = clientArea();
     if (m_colorKeyInForce && m_window->isVisible() && !client.isEmpty()) {
         QImage pixels = m_window->grab(client).toImage();
         if (pixels.size() != client.size())
             pixels = pixels.scaled(client.size());
         mask -= pixelRegion(pixels, m_colorKey.rgb(), true).translated(client.topLeft());
     }
-    if (mask != m_appliedMask || m_window->mask() != mask) {
-        m_appliedMask = mask;
+    if (m_window->mask() != mask)
         m_window->setMask(mask);
-    }
 }
 
 void SkinForm::fadeIn()
@@ -665,7 +667,7 @@ bool SkinForm::eventFilter(QObject *watched, QEvent *event)
             setHovered(nullptr);
         return false;
     }
-    const QRect client = m_window->rect().marginsRemoved(frameMargins(*m_skin));
+    const QRect client = clientArea();
     auto inFrame = [&](QEvent *e) {
         return !client.contains(static_cast<QMouseEvent *>(e)->position().toPoint());
     };

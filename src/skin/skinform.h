@@ -104,14 +104,16 @@ public:
     static bool notificationAreaAvailable();
     static void setNotificationAreaAvailable(bool available);
 
-    // The frame of a window of the given size, and its shape.
-    QPixmap framePicture(QSize size, bool active) const;
+    // The frame of a window of the given size, drawn once per size.
+    QPixmap framePicture(QSize size) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void installClient();
+    // The window's client area, in its own coordinates.
+    QRect clientArea() const;
     void paintFrame(QPaintEvent *event);
     bool mousePress(QMouseEvent *event);
     bool mouseMove(QMouseEvent *event);
@@ -157,12 +159,10 @@ private:
     QColor m_colorKey;
     bool m_colorKeyInForce = false;
     QRegion m_shape;
-    QRegion m_appliedMask;
     QTimer m_colorKeyTimer;
 
     mutable QPixmap m_frameCache;
     mutable QSize m_frameCacheSize;
-    mutable bool m_frameCacheActive = false;
 };
 
 } // namespace skin

@@ -55,10 +55,8 @@ protected:
 private:
     QMargins contentMargins() const
     {
-        const QRect client = m_skin->hint.contentRect;
-        const QImage frame = m_skin->picture(m_skin->hint.picture);
-        return {client.left(), client.top(), frame.width() - client.left() - client.width(),
-                frame.height() - client.top() - client.height()};
+        return insideMargins(m_skin->hint.contentRect,
+                             m_skin->picture(m_skin->hint.picture).size());
     }
 
     std::shared_ptr<const Skin> m_skin;

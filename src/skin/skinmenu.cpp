@@ -119,10 +119,8 @@ SkinPopupMenu::SkinPopupMenu(std::shared_ptr<const Skin> skin, QWidget *parent)
     style->setParent(this);
     setStyle(style);
     setFont(m_skin->menuItem.font);
-    const QRect items = m_skin->popup.contentRect;
-    const QImage frame = m_skin->picture(m_skin->popup.picture);
-    setContentsMargins(items.left(), items.top(), frame.width() - items.left() - items.width(),
-                       frame.height() - items.top() - items.height());
+    setContentsMargins(
+        insideMargins(m_skin->popup.contentRect, m_skin->picture(m_skin->popup.picture).size()));
 }
 
 SkinPopupMenu::~SkinPopupMenu() = default;
