@@ -3,9 +3,15 @@
 
 #include "app/application.h"
 #include "app/fontsubstitutions.h"
+#include "app/launcherror.h"
+#include "app/programfolder.h"
+#include "app/sessionend.h"
+#include "app/singleinstance.h"
 #include "controls/webbrowser.h"
 
+#include <QDir>
 #include <QScreen>
+#include <QSessionManager>
 
 #include <memory>
 
@@ -36,16 +42,46 @@ int main(int argc, char **argv)
     preferX11OnWayland();
     controls::WebBrowser::prepareEngine();
     app::Application application(argc, argv);
+    if (const int status = app::reportLaunchError())
+        return status;
+    // Signals that arrive while the windows are still being made wait for the event loop.
+    app::TerminationWatch termination;
     app::registerFontSubstitutions();
     application.setWindowIcon(programIcon());
     // The installed menu entry, for desktops that match windows to it by name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.odelane"));
+
+    // A copy already working on this folder or this settings file is shown instead: two copies
+    // would each write their own text and settings over the other's at close.
+    app::SingleInstance instance(app::instanceKeys(
+        QDir::currentPath(), app::programFolder() + QStringLiteral("Vaviz.ini")));
+    if (!instance.claim())
+        return 0;
 
     auto mainWindow = std::make_unique<TForm1>();
     Form1 = mainWindow.get();
     // One reading window exists from the start and is never shown.
     auto hiddenReader = std::make_unique<TForm3>();
     Form3 = hiddenReader.get();
+
+    QObject::connect(&instance, &app::SingleInstance::showRequested, Form1,
+                     [] { Form1->bringToFront(); });
+
+    // A session that ends without closing the window (a signal, logging out) still keeps
+    // the user's text and settings, then ends.
+    bool ending = false;
+    const auto endSession = [&ending] {
+        if (ending)
+            return;
+        ending = true;
+        if (Form1)
+            Form1->saveForSessionEnd();
+        QCoreApplication::exit(0);
+    };
+    QObject::connect(&termination, &app::TerminationWatch::terminationRequested, endSession);
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, endSession);
+#endif
 
     centreOnScreen(Form1);
     Form1->show();

@@ -5,6 +5,8 @@
 #include "anthology/entries.h"
 #include "anthology/poettable.h"
 #include "anthology/textfiles.h"
+#include "anthology/paths.h"
+#include "app/errors.h"
 #include "app/messagebox.h"
 #include "app/programfolder.h"
 #include "controls/flatscrollbar.h"
@@ -12,11 +14,14 @@
 #include "settings/profilefile.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -98,9 +103,14 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
     if (bsBusinessSkinForm1)
         bsBusinessSkinForm1->setColorKey(QColor(kTransparentColorValue));
 
+    connect(memo3, &TSynEditor::clipboardFailed, this, &app::reportErrorMessage);
+
+    const QFileInfo currentText(anthology::resolvePath(anthology::kCurrentTextFileName));
+    m_currentTextExisted = currentText.exists() || currentText.isSymLink();
     // Creation never fails: an error ends the creation handler, is reported, and the window
     // opens with whatever the handler had set up to then.
     app::runHandler([this] { FormCreate(this); });
+    connect(memo3, &TSynEditor::textChanged, this, [this] { m_viewChangedSinceStart = true; });
 }
 
 TForm1::~TForm1()
@@ -170,14 +180,42 @@ void TForm1::FormCreate(QObject *)
     WebBrowser1->Navigate(kBannerAddress);
     loadEntryList();
     loadText(anthology::kCurrentTextFileName);
+    m_currentTextRead = true;
     applySettings();
 }
 
 void TForm1::FormClose(QObject *, TCloseAction &)
 {
     saveEntryList();
-    saveText(anthology::kCurrentTextFileName);
+    saveCurrentText();
     saveSettings();
+}
+
+void TForm1::saveForSessionEnd()
+{
+    for (void (TForm1::*step)() :
+         {&TForm1::saveEntryList, &TForm1::saveCurrentText, &TForm1::saveSettings}) {
+        try {
+            (this->*step)();
+        } catch (const std::exception &error) {
+            // Nobody is there to answer a message box while the session ends.
+            const auto *ours = dynamic_cast<const app::Error *>(&error);
+            std::fprintf(stderr, "odelane: %s\n",
+                         qUtf8Printable(app::errorText(ours ? ours->message()
+                                                            : QString::fromUtf8(error.what()))));
+        }
+    }
+}
+
+void TForm1::bringToFront()
+{
+    if (bsBusinessSkinForm1)
+        bsBusinessSkinForm1->bringToFront();
+    else
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 // Each stored value takes the path of a user's change: checking a spacing button runs its
@@ -188,7 +226,9 @@ void TForm1::applySettings()
     const QByteArray face = m_settings->readString("Font", "font1", "");
     if (!face.isEmpty())
         memo3->setFontName(face);
-    memo3->setFontSize(m_settings->readInteger("Font", "size1", 11));
+    // A size below the box's range starts at its lowest; the view would read a negative size
+    // as a height by its magnitude.
+    memo3->setFontSize(std::max(m_settings->readInteger("Font", "size1", 11), SpinEdit1->minValue()));
     SpinEdit1->setValue(memo3->fontSize());
     memo3->setFontColor(m_settings->readInteger("font", "color1", 0));
     n33->setChecked(m_settings->readBool("Temp", "check1", false));
@@ -273,6 +313,12 @@ void TForm1::loadText(const QString &fileName)
 void TForm1::saveText(const QString &fileName)
 {
     anthology::writeFile(fileName, anthology::joinText(memo3->textLines()));
+}
+
+void TForm1::saveCurrentText()
+{
+    if (m_currentTextRead || !m_currentTextExisted || m_viewChangedSinceStart)
+        saveText(anthology::kCurrentTextFileName);
 }
 
 void TForm1::ListBox1Click(QObject *)

@@ -60,6 +60,12 @@ public:
     void Timer1Timer(QObject *Sender);
     void memo3DblClick(QObject *Sender);
 
+    // The close's writes for a session that ends without a close request: each runs by the
+    // close's rules, a failure goes to standard error and the next write still runs.
+    void saveForSessionEnd();
+    // Shows the window to the user, also from the notification area or minimised.
+    void bringToFront();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,6 +78,7 @@ private:
     void saveEntryList();
     void loadText(const QString &fileName);
     void saveText(const QString &fileName);
+    void saveCurrentText();
     void applySettings();
     void saveSettings();
 
@@ -83,6 +90,12 @@ private:
     // Whether start-up applied the stored settings; a close after a start that stopped
     // before them writes none back, so the user's file keeps its values.
     bool m_settingsApplied = false;
+    // The current text is written back only when start-up read it, when there was no such
+    // file, or when the user changed the view since: notes that start-up could not read are
+    // never replaced by a text the user did not type.
+    bool m_currentTextExisted = false;
+    bool m_currentTextRead = false;
+    bool m_viewChangedSinceStart = false;
 };
 
 // The main window, from its creation to the end of the run.

@@ -25,6 +25,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     controls::applyFlatScrollBars(memo3);
     bsBusinessSkinForm1 = skin::dressWindow(this, {});
 
+    connect(memo3, &TSynEditor::clipboardFailed, this, &app::reportErrorMessage);
     connect(memo3, &TSynEditor::dblClick, this,
             [this] { app::runHandler([this] { memo3DblClick(memo3); }); });
     app::runHandler([this] { FormCreate(this); });

@@ -2,6 +2,7 @@
 #include "Unit3.h"
 
 #include "anthology/poettable.h"
+#include "textview/clipboard.h"
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
 #include "controls/drawing.h"
@@ -19,10 +20,13 @@
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+
+#include <sys/stat.h>
 
 class TestForm1 : public QObject {
     Q_OBJECT
@@ -52,6 +56,10 @@ private slots:
     void closeKeepsTheBreakStyleOfTheLastLoad();
     void closeWithMissingFolderKeepsWindowOpen();
     void listCutShortAtStartUpIsNotWrittenBack();
+    void unreadNotesAreReplacedOnlyByWhatTheUserTyped_data();
+    void unreadNotesAreReplacedOnlyByWhatTheUserTyped();
+    void sessionEndWritesWhatTheCloseWouldAndGoesOnPastAFailure();
+    void clipboardFailureFromTheKeyboardShowsTheBoxAndTheProgramGoesOn();
     void hiddenReadingWindowCopiesTextFontAndBackground();
     void bundledEntryIsShownWrapped();
 
@@ -460,6 +468,118 @@ void TestForm1::listCutShortAtStartUpIsNotWrittenBack()
     QVERIFY(form.close());
     QCOMPARE(fileBytes(QStringLiteral("Data/Odelane/list.txt")), list);
     QCOMPARE(fileBytes(QStringLiteral("Tem/00.dat")), QByteArray("current text"));
+}
+
+namespace {
+// What lies at `path`: its bytes, or "<fifo>" for a named pipe.
+QByteArray fileState(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+        return "<fifo>";
+    return fileBytes(path);
+}
+
+// A clipboard that cannot be opened and refuses what it is given.
+class BrokenClipboard : public textview::ClipboardAccess {
+public:
+    const QMimeData *mimeData() override { return nullptr; }
+    bool setMimeData(std::unique_ptr<QMimeData>) override { return false; }
+};
+} // namespace
+
+void TestForm1::unreadNotesAreReplacedOnlyByWhatTheUserTyped_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QByteArray>("expected");
+
+    for (const char *fault : {"list missing", "list a link to a device", "list a folder",
+                              "current text a pipe"}) {
+        const QByteArray untouched = QByteArray(fault).startsWith("current") ? "<fifo>" : "my notes";
+        QTest::addRow("%s, closed untouched", fault) << QString::fromLatin1(fault) << false << untouched;
+        QTest::addRow("%s, closed after typing", fault) << QString::fromLatin1(fault) << true
+                                                        << QByteArray("typed");
+    }
+}
+
+void TestForm1::unreadNotesAreReplacedOnlyByWhatTheUserTyped()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, typed);
+    QFETCH(QByteArray, expected);
+
+    makeAnthology(2, "my notes");
+    const QString list = QStringLiteral("Data/Odelane/list.txt");
+    const QString notes = QStringLiteral("Tem/00.dat");
+    if (fault == QLatin1String("list missing")) {
+        QVERIFY(QFile::remove(list));
+    } else if (fault == QLatin1String("list a link to a device")) {
+        QVERIFY(QFile::remove(list));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
+    } else if (fault == QLatin1String("list a folder")) {
+        QVERIFY(QFile::remove(list));
+        QVERIFY(QDir().mkdir(list));
+    } else {
+        QVERIFY(QFile::remove(notes));
+        QCOMPARE(::mkfifo(QFile::encodeName(notes).constData(), 0600), 0);
+    }
+    TForm1 form;
+    QCOMPARE(m_messages.size(), 1);
+    form.show();
+    if (typed) {
+        form.memo3->setFocus();
+        QTest::keyClicks(form.memo3, QStringLiteral("typed"));
+    }
+    QVERIFY(form.close());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(fileState(notes), expected);
+}
+
+void TestForm1::sessionEndWritesWhatTheCloseWouldAndGoesOnPastAFailure()
+{
+    makeAnthology(2, "my notes");
+    putFile(QStringLiteral("Data/Odelane/list.txt"), "a\nb");
+    TForm1 form;
+    form.show();
+    form.memo3->setFocus();
+    QTest::keyClicks(form.memo3, QStringLiteral("new "));
+    // The list cannot be written; the text and the settings still are, and nothing is asked.
+    QVERIFY(QFile::remove(QStringLiteral("Data/Odelane/list.txt")));
+    QVERIFY(QDir().mkdir(QStringLiteral("Data/Odelane/list.txt")));
+    form.saveForSessionEnd();
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(fileBytes(QStringLiteral("Tem/00.dat")), QByteArray("new my notes"));
+    QVERIFY(fileBytes(QStringLiteral("Vaviz.ini")).contains("item1=0"));
+}
+
+void TestForm1::clipboardFailureFromTheKeyboardShowsTheBoxAndTheProgramGoesOn()
+{
+    // This test runs on a plain QApplication: an error that escaped the key handler would end
+    // the test program instead of reaching a box.
+    makeAnthology(2, "some text");
+    BrokenClipboard clipboard;
+    TForm1 form;
+    form.memo3->setClipboardAccess(&clipboard);
+    form.show();
+    form.memo3->setFocus();
+    QTest::keyClick(form.memo3, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.memo3, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(form.memo3, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(form.memo3, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_messages.size(), 3);
+    for (const app::MessageBoxRequest &box : m_messages) {
+        QCOMPARE(box.caption, QStringLiteral("Odelane"));
+        QCOMPARE(box.icon, app::MessageIcon::Error);
+    }
+    QCOMPARE(m_messages[0].text, QStringLiteral("Clipboard copy operation failed."));
+    QCOMPARE(m_messages[1].text, QStringLiteral("Clipboard copy operation failed."));
+    QCOMPARE(m_messages[2].text, QStringLiteral("Cannot open clipboard."));
+    // The failed cut removed nothing, and typing goes on.
+    QTest::keyClick(form.memo3, Qt::Key_End);
+    QTest::keyClicks(form.memo3, QStringLiteral("!"));
+    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"some text!"});
+    form.memo3->setClipboardAccess(nullptr);
 }
 
 void TestForm1::hiddenReadingWindowCopiesTextFontAndBackground()

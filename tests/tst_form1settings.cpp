@@ -222,7 +222,12 @@ void TestForm1Settings::startUpAppliesStoredValues_data()
     row("size with blanks around it", "[Font]\r\nsize1= 12 \r\n",
         [](StartState &s) { s.size = 12; });
     row("size 12pt is no number", "[Font]\r\nsize1=12pt\r\n", [](StartState &) {});
+    // A size below the range, negative ones included, starts at the lowest.
+    row("size -1 held at 9", "[Font]\r\nsize1=-1\r\n", [](StartState &s) { s.size = 9; });
+    row("size -30 held at 9", "[Font]\r\nsize1=-30\r\n", [](StartState &s) { s.size = 9; });
     row("size far out of range", "[Font]\r\nsize1=-2147483648\r\n",
+        [](StartState &s) { s.size = 9; });
+    row("size above the range", "[Font]\r\nsize1=2147483647\r\n",
         [](StartState &s) { s.size = 24; });
     row("check1 and check2: the later wins", "[Temp]\r\ncheck1=1\r\ncheck2=1\r\ncheck3=0\r\n",
         [](StartState &) {});

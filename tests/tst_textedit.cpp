@@ -110,6 +110,7 @@ private slots:
     void clipboardFailureOfAKeyIsReportedAndEditingGoesOn();
 
     void dragMovesTheSelectionAsOneStep();
+    void escapeEndsADragAndItsCursor();
     void doubleClickSelectsTheWordThenRaisesTheEvent_data();
     void doubleClickSelectsTheWordThenRaisesTheEvent();
     void doubleClickInTheMarginOnlyRaisesTheEvent();
@@ -769,24 +770,31 @@ void TestTextEdit::clipboardFailuresLeaveTheTextAlone()
 
 void TestTextEdit::clipboardFailureOfAKeyIsReportedAndEditingGoesOn()
 {
+    // The failure leaves the key handler as a signal: nothing reaches the application object.
     QList<app::MessageBoxRequest> seen;
     app::setMessageHook([&](const app::MessageBoxRequest &r) { seen.append(r); });
     FakeClipboard clipboard;
     clipboard.canOpen = false;
     TSynEditor *view = makeView();
+    QSignalSpy failures(view, &TSynEditor::clipboardFailed);
     view->setClipboardAccess(&clipboard);
     view->setTextLines({{"text"}, LineBreak::CR});
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
     clipboard.canOpen = true;
     clipboard.content->setData(textview::kGbkMimeType, QByteArray());
     QTest::keyClick(view, Qt::Key_Insert, Qt::ShiftModifier);
+    clipboard.acceptsData = false;
+    view->selectAll();
+    QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+    view->setCaretXY({1, 1});
     QTest::keyClicks(view, "more ");
     app::setMessageHook({});
 
-    QCOMPARE(seen.size(), 2);
-    QCOMPARE(seen[0].text, QStringLiteral("Cannot open clipboard."));
-    QCOMPARE(seen[0].icon, app::MessageIcon::Error);
-    QCOMPARE(seen[1].text, QStringLiteral("Clipboard paste operation failed."));
+    QVERIFY(seen.isEmpty());
+    QCOMPARE(failures.size(), 3);
+    QCOMPARE(failures[0][0].toString(), QStringLiteral("Cannot open clipboard"));
+    QCOMPARE(failures[1][0].toString(), QStringLiteral("Clipboard paste operation failed."));
+    QCOMPARE(failures[2][0].toString(), QStringLiteral("Clipboard copy operation failed"));
     QCOMPARE(view->lines(), QList<QByteArray>{"more text"});
 }
 
@@ -823,6 +831,27 @@ void TestTextEdit::dragMovesTheSelectionAsOneStep()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 9));
     QVERIFY(!view->selAvail());
     QCOMPARE(view->caretXY(), (BufferCoord{1, 9}));
+}
+
+void TestTextEdit::escapeEndsADragAndItsCursor()
+{
+    TSynEditor *view = makeView();
+    view->setTextLines({{"alpha beta gamma", "second"}, LineBreak::CR});
+    view->setSelection({1, 7}, {1, 12});
+    const auto at = [view](int line, int column) {
+        return view->pointFromPos({line, column}) + QPoint(1, view->rowHeight() / 2);
+    };
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 8));
+    QTest::mouseMove(view->viewport(), at(1, 14));
+    QTest::mouseMove(view->viewport(), at(2, 3));
+    QCOMPARE(view->viewport()->cursor().shape(), Qt::DragMoveCursor);
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCOMPARE(view->viewport()->cursor().shape(), Qt::IBeamCursor);
+    // The release that follows moves nothing.
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at(2, 3));
+    QCOMPARE(view->lines(), (QList<QByteArray>{"alpha beta gamma", "second"}));
+    QVERIFY(!view->canUndo());
 }
 
 void TestTextEdit::doubleClickSelectsTheWordThenRaisesTheEvent_data()

@@ -4,8 +4,8 @@
 
 namespace app {
 
-// The application object: carries the title and turns an error escaping any event handler
-// into the error message box, after which the program goes on.
+// The application object: carries the title. Every handler of ours catches its own errors;
+// notify() only stands guard, showing the error box for one that slipped through.
 class Application : public QApplication {
     Q_OBJECT
 public:

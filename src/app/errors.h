@@ -6,8 +6,11 @@
 
 namespace app {
 
-// The one error type of the program. Handlers never catch it: it ends the handler where it
-// arose and the application object shows its message in a message box.
+// The error of a file or settings operation. It ends the handler where it arose; the wrapper
+// that runs every handler (runHandler) or the window's close shows its message in a message
+// box. The program's other error types: textview::ClipboardError (a clipboard operation; the
+// text view turns it into a signal on its own key path) and skin::PackageError (a damaged skin
+// package, caught where a window puts on its frame). None of them ever unwinds through Qt.
 class Error : public std::exception {
 public:
     explicit Error(QString message);

@@ -43,6 +43,11 @@ void reportError(const std::exception &error)
 {
     const auto *ours = dynamic_cast<const Error *>(&error);
     const QString message = ours ? ours->message() : QString::fromUtf8(error.what());
+    reportErrorMessage(message);
+}
+
+void reportErrorMessage(const QString &message)
+{
     showMessage(errorText(message), MessageIcon::Error);
 }
 

@@ -31,8 +31,10 @@ void setMessageHook(MessageHook hook);
 // and its last character sorts after ".".
 QString errorText(const QString &message);
 
-// Reports an error escaping a handler: error icon, caption "Odelane".
+// Reports an error that ended a handler: error icon, caption "Odelane".
 void reportError(const std::exception &error);
+// The same box for an error that reached the window as a message (a signal).
+void reportErrorMessage(const QString &message);
 
 // Runs one event handler to completion. An error ends it where it arose and is reported, and
 // the program goes on; catching here keeps errors from unwinding through Qt's own frames.

@@ -72,7 +72,10 @@ SkinForm::SkinForm(QWidget *window, std::shared_ptr<const Skin> skin, TBorderIco
     m_window->setProperty("skinnedWindow", true);
     const Qt::WindowStates state = m_window->windowState();
     installClient();
-    m_window->setWindowFlags(m_window->windowFlags() | Qt::FramelessWindowHint);
+    // Set outright: added to the hints of a customised title bar, the frameless hint is dropped
+    // and the window manager frames the window a second time.
+    m_window->setWindowFlags((m_window->windowFlags() & Qt::WindowType_Mask) |
+                             Qt::FramelessWindowHint);
     m_window->setWindowState(state);
     m_window->setMouseTracking(true);
     m_window->installEventFilter(this);
@@ -325,6 +328,21 @@ void SkinForm::restoreFromTray()
     icon->deleteLater();
     m_state = wsNormal;
     m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void SkinForm::bringToFront()
+{
+    if (m_trayIcon) {
+        restoreFromTray();
+        return;
+    }
+    if (m_state == wsMinimized || m_window->isMinimized()) {
+        m_state = wsNormal;
+        m_window->showNormal();
+    }
+    m_window->show();
     m_window->raise();
     m_window->activateWindow();
 }

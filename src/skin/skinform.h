@@ -81,6 +81,9 @@ public:
     void rollDown();
     void minimizeToTray();
     void restoreFromTray();
+    // Shows the window to the user wherever it is: in the notification area, minimised or
+    // behind others.
+    void bringToFront();
     // Builds the system menu afresh and opens it at globalPos.
     void showSystemMenu(const QPoint &globalPos);
 

@@ -124,11 +124,12 @@ void TSynEditor::onTextReset()
     m_caret = Place();
     m_anchor = TextPos();
     m_goalX = -1;
-    m_mouseMode = MouseMode::None;
+    endMouseMode();
     m_topRow = 1;
     m_layout.rebuild();
     rowsChanged();
     viewport()->update();
+    emit textChanged();
 }
 
 void TSynEditor::onLinesChanged(int first, int count)
@@ -136,6 +137,7 @@ void TSynEditor::onLinesChanged(int first, int count)
     m_layout.linesChanged(first, count);
     rowsChanged();
     viewport()->update();
+    emit textChanged();
 }
 
 void TSynEditor::onLinesInserted(int first, int count)
@@ -143,6 +145,7 @@ void TSynEditor::onLinesInserted(int first, int count)
     m_layout.linesInserted(first, count);
     rowsChanged();
     viewport()->update();
+    emit textChanged();
 }
 
 void TSynEditor::onLinesRemoved(int first, int count)
@@ -150,6 +153,7 @@ void TSynEditor::onLinesRemoved(int first, int count)
     m_layout.linesRemoved(first, count);
     rowsChanged();
     viewport()->update();
+    emit textChanged();
 }
 
 QByteArray TSynEditor::fontName() const

@@ -124,6 +124,7 @@ public:
 
     // One undo step each. Cut and paste do nothing in a read-only view; clipboard failures
     // throw textview::ClipboardError with the message for the user, leaving the text unchanged.
+    // From the view's own keys such a failure is reported by clipboardFailed instead.
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();
@@ -160,6 +161,10 @@ public:
 
 signals:
     void dblClick();
+    // A cut, copy or paste from the keyboard failed; `message` is the text for the user.
+    void clipboardFailed(const QString &message);
+    // The text changed: an edit, or the whole text replaced.
+    void textChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -244,6 +249,8 @@ private:
     void applyUndoSelection(const textview::Selection &selection);
     static KeyAction keyActionOf(const QKeyEvent *event);
     void runKeyAction(KeyAction action);
+    // Leaves selecting or dragging: no auto-scroll, the text cursor back.
+    void endMouseMode();
     textview::ClipboardAccess &clipboard() const;
 
     // Hit-testing, the caret's drawing and the scroll hint (tsyneditormouse.cpp).

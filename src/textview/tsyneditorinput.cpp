@@ -603,14 +603,19 @@ void TSynEditor::moveByRows(int step, bool extend)
 void TSynEditor::keyPressEvent(QKeyEvent *event)
 {
     if (m_mouseMode == MouseMode::Dragging && event->key() == Qt::Key_Escape) {
-        m_mouseMode = MouseMode::None;
+        endMouseMode();
         viewport()->update();
         return;
     }
     const KeyAction action = keyActionOf(event);
     if (action.command != KeyCommand::None) {
-        runKeyAction(action);
         event->accept();
+        // Errors never leave an event handler: Qt's frames below it cannot unwind.
+        try {
+            runKeyAction(action);
+        } catch (const textview::ClipboardError &error) {
+            emit clipboardFailed(QString::fromUtf8(error.what()));
+        }
         return;
     }
     const QString text = typedText(event);

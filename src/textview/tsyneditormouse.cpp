@@ -142,12 +142,11 @@ void TSynEditor::mouseReleaseEvent(QMouseEvent *event)
         return;
     m_autoScrollTimer.stop();
     const MouseMode mode = m_mouseMode;
-    m_mouseMode = MouseMode::None;
+    endMouseMode();
     const QPoint point = event->position().toPoint();
     if (mode == MouseMode::MaybeDrag) {
         moveCaret(placeAtPoint(point), false);
     } else if (mode == MouseMode::Dragging) {
-        viewport()->setCursor(Qt::IBeamCursor);
         const TextPos target = placeAtPoint(point).pos;
         if (target < selBegin() || selEnd() < target)
             moveSelectionTo(target);
@@ -156,13 +155,20 @@ void TSynEditor::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
+void TSynEditor::endMouseMode()
+{
+    if (m_mouseMode == MouseMode::Dragging)
+        viewport()->setCursor(Qt::IBeamCursor);
+    m_mouseMode = MouseMode::None;
+    m_autoScrollTimer.stop();
+}
+
 void TSynEditor::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
     event->accept();
-    m_mouseMode = MouseMode::None;
-    m_autoScrollTimer.stop();
+    endMouseMode();
     // In the left margin the click only raises the event.
     if (event->position().x() >= RowRenderer::kLeftMargin)
         selectWordAt(placeAtPoint(event->position().toPoint()).pos);
