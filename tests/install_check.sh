@@ -6,7 +6,7 @@
 #
 #   install_check.sh <build-folder> <bindir> <libexecdir> <datadir>
 set -u
-unset XDG_DATA_HOME
+unset XDG_DATA_HOME ODELANE_LAUNCH_ERROR ODELANE_LAUNCH_ERROR_TIMEOUT_MS
 build=$1
 bindir=$2
 libexecdir=$3
@@ -43,11 +43,13 @@ for size in 16 24 32 48 64 72 96 128; do
         fail "the ${size}x${size} icon is ${width}x${height}"
 done
 
-# The launcher with a stand-in program that tells where it runs.
+# The launcher with a stand-in program that tells where it runs and what error, if any, the
+# launcher asked it to show.
 mv "$program" "$program.real"
 cat >"$program" <<'STANDIN'
 #!/bin/sh
-{ pwd; echo "$ODELANE_PROGRAM_FOLDER"; echo "$*"; } >"$ODELANE_REPORT"
+{ pwd; echo "${ODELANE_PROGRAM_FOLDER-}"; echo "$*"; echo "${ODELANE_LAUNCH_ERROR-}"; } \
+    >"$ODELANE_REPORT"
 STANDIN
 chmod +x "$program"
 export ODELANE_REPORT=$root/report
@@ -60,7 +62,7 @@ work=$home/.local/share/odelane
     fail "the first start did not copy the anthology to $work"
 cmp -s "$work/Data/Odelane/list.txt" "$data/Data/Odelane/list.txt" || fail "list.txt differs"
 [ "$(ls -A "$home/.local/share")" = odelane ] || fail "the first start left more behind"
-printf '%s\n' "$work" "$work" "one two" | cmp -s - "$ODELANE_REPORT" ||
+printf '%s\n' "$work" "$work" "one two" "" | cmp -s - "$ODELANE_REPORT" ||
     fail "the program did not run in $work with its folder named: $(cat "$ODELANE_REPORT")"
 
 # A later start keeps the user's copy as it is.
@@ -74,6 +76,84 @@ HOME=$home XDG_DATA_HOME=$root/xdg "$launcher" || fail "the launcher failed with
 (cd "$root" && HOME=$home XDG_DATA_HOME=relative "$launcher") || fail "relative XDG_DATA_HOME"
 [ ! -e "$root/relative" ] || fail "a relative XDG_DATA_HOME was used"
 
+# Each start brings back every anthology file missing from the user's copy, and only those:
+# the user's edits stay, and so does whatever the user put in a file's place. Names are matched
+# as the program opens them, whatever their case, so a folder the user renamed to lower case
+# gets its missing file back and no second folder beside it.
+installed=$data/Data/Odelane
+rm "$work/Data/Odelane/07.txt"
+echo edited >"$work/Data/Odelane/08.txt"
+rm "$work/Data/Odelane/09.txt" && mkdir "$work/Data/Odelane/09.txt"
+rm "$work/Data/Odelane/10.txt" && ln -s "$root/nowhere" "$work/Data/Odelane/10.txt"
+HOME=$home "$launcher" || fail "the start after files were removed failed"
+cmp -s "$work/Data/Odelane/07.txt" "$installed/07.txt" || fail "a removed entry file stayed away"
+[ "$(cat "$work/Data/Odelane/08.txt")" = edited ] || fail "an edited entry file was replaced"
+[ -d "$work/Data/Odelane/09.txt" ] || fail "a folder in a file's place was replaced"
+[ -L "$work/Data/Odelane/10.txt" ] && [ ! -e "$root/nowhere" ] ||
+    fail "a link in a file's place was replaced or written through"
+[ "$(cat "$work/Tem/00.dat")" = edited ] || fail "the current text was replaced"
+mv "$work/Data" "$work/data" && mv "$work/data/Odelane" "$work/data/odelane"
+rm "$work/data/odelane/07.txt" "$work/data/odelane/list.txt"
+HOME=$home "$launcher" || fail "the start with a lower-case folder failed"
+cmp -s "$work/data/odelane/07.txt" "$installed/07.txt" &&
+    cmp -s "$work/data/odelane/list.txt" "$installed/list.txt" ||
+    fail "files missing from a lower-case folder stayed away"
+[ ! -e "$work/Data" ] || fail "a second anthology folder appeared beside the lower-case one"
+rm -rf "$work/Tem"
+HOME=$home "$launcher" || fail "the start without Tem failed"
+cmp -s "$work/Tem/00.dat" "$data/Tem/00.dat" || fail "a removed folder stayed away"
+
+# What a killed first start left (its hidden copy beside the user's) is gone after the next
+# start; a copy that another start is making at this moment, which holds the share folder
+# locked, is left to finish.
+share=$home/.local/share
+mkdir -p "$share/.odelane.Kill3d/Data" && echo part >"$share/.odelane.Kill3d/Data/list.txt"
+mkdir "$share/.odelane.Bz0Qx1"
+exec 8<"$share"
+flock -s 8
+HOME=$home "$launcher" || fail "the start beside a copy in the making failed"
+[ -d "$share/.odelane.Kill3d" ] && [ -d "$share/.odelane.Bz0Qx1" ] ||
+    fail "a copy in the making was removed"
+exec 8<&-
+HOME=$home "$launcher" || fail "the start after a killed first start failed"
+[ "$(ls -A "$share")" = odelane ] ||
+    fail "a killed first start's copy is still there: $(ls -A "$share")"
+
+# Two first starts at once both start the program in one whole copy.
+rm -rf "$home/.local"
+HOME=$home ODELANE_REPORT=$root/report1 "$launcher" &
+first=$!
+HOME=$home ODELANE_REPORT=$root/report2 "$launcher" &
+second=$!
+wait "$first" && wait "$second" || fail "one of two first starts at once failed"
+for report in "$root/report1" "$root/report2"; do
+    [ "$(head -n 1 "$report")" = "$work" ] || fail "one of two first starts ran elsewhere"
+done
+diff -r "$data" "$work" >/dev/null || fail "two first starts at once made no whole copy"
+[ "$(ls -A "$home/.local/share")" = odelane ] || fail "two first starts at once left more behind"
+
+# A start that cannot make the user's copy reaches the program with its reason, to be shown in
+# the program's error box, as well as on standard error; the program starts where the launcher
+# was started and is given no folder. The share folder under a regular file stands for one that
+# cannot be written (root writes into a read-only folder all the same).
+echo file >"$root/file"
+while IFS='|' read -r what home_value xdg shown; do
+    rm -f "$ODELANE_REPORT"
+    (
+        cd "$root" || exit 1
+        if [ "$home_value" = unset ]; then unset HOME; else export HOME=$home_value; fi
+        XDG_DATA_HOME=$xdg "$launcher" one two 2>"$root/stderr" </dev/null
+    ) || fail "$what: the stand-in program did not run"
+    printf '%s\n' "$root" "" "" "$shown" | cmp -s - "$ODELANE_REPORT" ||
+        fail "$what: the program was not started with the error: $(cat "$ODELANE_REPORT")"
+    grep -qF "$shown" "$root/stderr" || fail "$what: standard error lacks the message"
+done <<ROWS
+no HOME|unset||未设置 HOME，无法确定用户文件夹
+no HOME, relative XDG_DATA_HOME|unset|relative|未设置 HOME，无法确定用户文件夹
+share folder cannot be made|$root/file||无法建立文件夹 $root/file/.local/share
+XDG_DATA_HOME cannot be made|$home|$root/file/xdg|无法建立文件夹 $root/file/xdg
+ROWS
+
 # The real program, started by the launcher for a new user, is still running a few seconds
 # later: it found its anthology and opened its window.
 mv "$program.real" "$program"
@@ -83,4 +163,17 @@ HOME=$home XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen timeout 4 "$launcher"
 status=$?
 [ "$status" -eq 124 ] || fail "the installed program ended during start-up with status $status"
 [ -f "$home/.local/share/odelane/Tem/00.dat" ] || fail "the real start copied no anthology"
+
+# Given the launcher's error, the real program shows it and ends with a failure status; the
+# box closes by itself here, as nobody clicks.
+(
+    cd "$root" || exit 1
+    unset HOME
+    QT_QPA_PLATFORM=offscreen ODELANE_LAUNCH_ERROR_TIMEOUT_MS=200 timeout 30 "$launcher" \
+        2>"$root/stderr"
+)
+status=$?
+[ "$status" -ne 124 ] || fail "the program with the launcher's error did not end"
+[ "$status" -ne 0 ] || fail "the program with the launcher's error ended with status 0"
+grep -qF "未设置 HOME" "$root/stderr" || fail "the launcher's error is not on standard error"
 echo "installed files and launcher work"

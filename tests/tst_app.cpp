@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/errors.h"
 #include "app/fontsubstitutions.h"
+#include "app/launcherror.h"
 #include "app/messagebox.h"
 #include "app/programfolder.h"
 
@@ -25,6 +26,9 @@ private slots:
     void programFolderIsTheProgramFilesOwn();
     void launcherNamesTheProgramFolder_data();
     void launcherNamesTheProgramFolder();
+    void launchErrorIsShownInsteadOfStarting_data();
+    void launchErrorIsShownInsteadOfStarting();
+    void launchErrorBoxClosesByItselfWhenTimed();
 };
 
 void TestApp::fullStopFollowsTheLastCharacter_data()
@@ -163,6 +167,83 @@ void TestApp::launcherNamesTheProgramFolder()
     if (expected.isEmpty())
         expected = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     QCOMPARE(app::programFolder(), expected);
+}
+
+void TestApp::launchErrorIsShownInsteadOfStarting_data()
+{
+    QTest::addColumn<bool>("variableSet");
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QString>("shown"); // empty: no box, start-up goes on
+    QTest::newRow("no variable") << false << QByteArray() << QString();
+    QTest::newRow("empty variable") << true << QByteArray() << QString();
+    QTest::newRow("no home folder")
+        << true << QStringLiteral("未设置 HOME，无法确定用户文件夹").toUtf8()
+        << QStringLiteral("未设置 HOME，无法确定用户文件夹");
+    // A folder name ends the message; it gets no full stop of its own.
+    QTest::newRow("folder name")
+        << true << QStringLiteral("无法建立文件夹 /home/李白/.local/share").toUtf8()
+        << QStringLiteral("无法建立文件夹 /home/李白/.local/share");
+}
+
+void TestApp::launchErrorIsShownInsteadOfStarting()
+{
+    QFETCH(bool, variableSet);
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, shown);
+    QList<app::MessageBoxRequest> seen;
+    app::setMessageHook([&](const app::MessageBoxRequest &r) { seen.append(r); });
+    const auto restore = qScopeGuard([] {
+        qunsetenv("ODELANE_LAUNCH_ERROR");
+        app::setMessageHook({});
+    });
+    if (variableSet)
+        qputenv("ODELANE_LAUNCH_ERROR", variable);
+    else
+        qunsetenv("ODELANE_LAUNCH_ERROR");
+    const int status = app::reportLaunchError();
+    if (shown.isEmpty()) {
+        QCOMPARE(status, 0);
+        QVERIFY(seen.isEmpty());
+        return;
+    }
+    QVERIFY(status != 0);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, shown);
+    QCOMPARE(seen[0].caption, QStringLiteral("Odelane"));
+    QCOMPARE(seen[0].icon, app::MessageIcon::Error);
+}
+
+void TestApp::launchErrorBoxClosesByItselfWhenTimed()
+{
+    const auto restore = qScopeGuard([] {
+        qunsetenv("ODELANE_LAUNCH_ERROR");
+        qunsetenv("ODELANE_LAUNCH_ERROR_TIMEOUT_MS");
+    });
+    qputenv("ODELANE_LAUNCH_ERROR", QStringLiteral("无法建立文件夹 /nowhere").toUtf8());
+    qputenv("ODELANE_LAUNCH_ERROR_TIMEOUT_MS", "50");
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        icon = box->icon();
+    });
+    // Should the box stay, the test still ends: OK is pressed long after the timeout.
+    bool pressed = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            pressed = true;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    rescue.start(10000);
+    QVERIFY(app::reportLaunchError() != 0);
+    QVERIFY(!pressed);
+    QCOMPARE(text, QStringLiteral("无法建立文件夹 /nowhere"));
+    QCOMPARE(icon, QMessageBox::Critical);
 }
 
 int main(int argc, char **argv)
