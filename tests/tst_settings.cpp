@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <csignal>
@@ -13,11 +14,22 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // What a read finds, with "<missing>" for nothing.
 QByteArray shown(const std::optional<QByteArray> &value)
 {
     return value ? *value : QByteArray("<missing>");
+}
+
+// A settings file in UTF-16LE with its mark, then `tail` (an odd last byte, say) as it stands.
+QByteArray utf16File(QStringView text, QByteArrayView tail = {})
+{
+    QByteArray bytes("\xff\xfe");
+    for (const QChar unit : text)
+        bytes.append(char(unit.unicode() & 0xFF)).append(char(unit.unicode() >> 8));
+    return bytes.append(tail);
 }
 } // namespace
 
@@ -33,12 +45,18 @@ private slots:
     void readFindsValuesByTheFileRules();
     void writeChangesOnlyWhatItMust_data();
     void writeChangesOnlyWhatItMust();
+    void utf16FileIsReadByTheSameRules_data();
+    void utf16FileIsReadByTheSameRules();
+    void utf16FileStaysUtf16WhenWritten_data();
+    void utf16FileStaysUtf16WhenWritten();
+    void utf16FileKeepsAnyUnitsAWriteDoesNotTouch();
 
     void readsOfAMissingFileGiveDefaultsAndCreateNothing();
     void integerAndFlagReadsFallBackToTheirDefault_data();
     void integerAndFlagReadsFallBackToTheirDefault();
     void textReadsAreCutAt2047Bytes();
     void writesCreateTheFileAndMatchSectionsWithoutCase();
+    void settingsFileWithUtf16MarkIsKeptInUtf16();
     void readOnlyFileRefusesWritesWithItsFullPath();
     void writeIntoMissingFolderIsRefused();
     void failedWriteLeavesTheFileWhole();
@@ -269,6 +287,162 @@ void TestSettings::writeChangesOnlyWhatItMust()
     QCOMPARE(shown(settings::profileValue(written, section, key)), expected);
 }
 
+void TestSettings::utf16FileIsReadByTheSameRules_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("plain") << utf16File(u"[Font]\r\nsize1=12\r\n") << QByteArray("Font")
+                           << QByteArray("size1") << QByteArray("12");
+    QTest::newRow("names without case")
+        << utf16File(u"[FONT]\r\nSIZE1=12\r\n") << QByteArray("font") << QByteArray("Size1")
+        << QByteArray("12");
+    QTest::newRow("blanks and quotes")
+        << utf16File(u" [ Temp ]\r\n\tcheck1 = \" 1 \" \r\n") << QByteArray("Temp")
+        << QByteArray("check1") << QByteArray(" 1 ");
+    QTest::newRow("value given in GBK")
+        << utf16File(u"[Font]\r\nfont1=宋体\r\n") << QByteArray("Font") << QByteArray("font1")
+        << QByteArray("\xcb\xce\xcc\xe5");
+    QTest::newRow("names taken in GBK")
+        << utf16File(u"[字体]\r\n名=1\r\n") << QByteArray("\xd7\xd6\xcc\xe5")
+        << QByteArray("\xc3\xfb") << QByteArray("1");
+    // U+4E0D and U+4E3D: their low bytes are those of CR and "=".
+    QTest::newRow("units whose bytes look like CR and equals sign")
+        << utf16File(u"[a]\r\n不=不丽\r\n") << QByteArray("a") << QByteArray("\xb2\xbb")
+        << QByteArray("\xb2\xbb\xc0\xf6");
+    QTest::newRow("characters outside GBK read as question marks")
+        << utf16File(u"[a]\r\nk=a😀b\r\n") << QByteArray("a") << QByteArray("k")
+        << QByteArray("a?b");
+    QTest::newRow("lone surrogates on other lines")
+        << utf16File(u"[a]\r\nx=\xD800\r\n\xDC00=1\r\nk=2\r\n") << QByteArray("a")
+        << QByteArray("k") << QByteArray("2");
+    QTest::newRow("LF lines") << utf16File(u"[a]\nx=1\nk=2\n") << QByteArray("a") << QByteArray("k")
+                              << QByteArray("2");
+    QTest::newRow("odd last byte")
+        << utf16File(u"[a]\r\nk=2", "Z") << QByteArray("a") << QByteArray("k") << QByteArray("2");
+
+    QTest::newRow("commented out") << utf16File(u"[a]\r\n;k=2\r\n") << QByteArray("a")
+                                   << QByteArray("k") << QByteArray("<missing>");
+    QTest::newRow("only the first copy of a section")
+        << utf16File(u"[a]\r\n[b]\r\n[A]\r\nk=2\r\n") << QByteArray("a") << QByteArray("k")
+        << QByteArray("<missing>");
+    QTest::newRow("mark alone") << QByteArray("\xff\xfe") << QByteArray("a") << QByteArray("k")
+                                << QByteArray("<missing>");
+}
+
+void TestSettings::utf16FileIsReadByTheSameRules()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QCOMPARE(shown(settings::profileValue(file, section, key)), value);
+}
+
+void TestSettings::utf16FileStaysUtf16WhenWritten_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("value replaced in place, spelling and blanks kept")
+        << utf16File(u"[FONT]\r\n  Size1 =  11  \r\n;注释\r\n") << QByteArray("Font")
+        << QByteArray("size1") << QByteArray("12")
+        << utf16File(u"[FONT]\r\n  Size1 =  12  \r\n;注释\r\n");
+    QTest::newRow("value written from GBK")
+        << utf16File(u"[Font]\r\nfont1=宋体\r\nsize1=11\r\n") << QByteArray("Font")
+        << QByteArray("font1") << QByteArray("\xd0\xc2\xcb\xce\xcc\xe5")
+        << utf16File(u"[Font]\r\nfont1=新宋体\r\nsize1=11\r\n");
+    QTest::newRow("new key after the last key, before comments and blank lines")
+        << utf16File(u"[Temp]\r\na=1\r\n\r\n;end\r\n[color]\r\n") << QByteArray("temp")
+        << QByteArray("topline") << QByteArray("1")
+        << utf16File(u"[Temp]\r\na=1\r\ntopline=1\r\n\r\n;end\r\n[color]\r\n");
+    QTest::newRow("new key with names from GBK")
+        << utf16File(u"[字体]\r\n") << QByteArray("\xd7\xd6\xcc\xe5") << QByteArray("\xc3\xfb")
+        << QByteArray("1") << utf16File(u"[字体]\r\n名=1\r\n");
+    QTest::newRow("new section at the end")
+        << utf16File(u"[Font]\r\nx=1\r\n") << QByteArray("color") << QByteArray("color2")
+        << QByteArray("5") << utf16File(u"[Font]\r\nx=1\r\n[color]\r\ncolor2=5\r\n");
+    QTest::newRow("new section after a last line without a break")
+        << utf16File(u"[Font]\r\nx=1") << QByteArray("color") << QByteArray("color2")
+        << QByteArray("5") << utf16File(u"[Font]\r\nx=1\r\n[color]\r\ncolor2=5\r\n");
+    QTest::newRow("mark alone") << QByteArray("\xff\xfe") << QByteArray("Font")
+                                << QByteArray("font1") << QByteArray("x")
+                                << utf16File(u"[Font]\r\nfont1=x\r\n");
+
+    // U+20000 is beyond GBK; the lone surrogates are no characters at all.
+    const QString untouched = u"[a]\r\nemoji=😀\r\nlone=\xD800\r\n\xDC00\r\nk=1\r\n[b]\r\nz=𠀀"_s;
+    QTest::newRow("value replaced among characters outside GBK")
+        << utf16File(untouched) << QByteArray("a") << QByteArray("k") << QByteArray("2")
+        << utf16File(QString(untouched).replace(u"k=1"_s, u"k=2"_s));
+    QTest::newRow("key added among characters outside GBK")
+        << utf16File(untouched) << QByteArray("a") << QByteArray("n") << QByteArray("2")
+        << utf16File(QString(untouched).replace(u"k=1\r\n"_s, u"k=1\r\nn=2\r\n"_s));
+    QTest::newRow("section added after characters outside GBK")
+        << utf16File(untouched) << QByteArray("c") << QByteArray("n") << QByteArray("2")
+        << utf16File(untouched + u"\r\n[c]\r\nn=2\r\n"_s);
+    QTest::newRow("line break added after a lone high surrogate")
+        << utf16File(u"[a]\r\nx=\xD83D") << QByteArray("a") << QByteArray("k") << QByteArray("1")
+        << utf16File(u"[a]\r\nx=\xD83D\r\nk=1\r\n");
+
+    // A last byte without its partner is no character and stays the last byte.
+    QTest::newRow("odd last byte after a replaced value")
+        << utf16File(u"[a]\r\nk=1", "\r") << QByteArray("a") << QByteArray("k") << QByteArray("22")
+        << utf16File(u"[a]\r\nk=22", "\r");
+    QTest::newRow("odd last byte after an added key")
+        << utf16File(u"[a]\r\nk=1", "\r") << QByteArray("a") << QByteArray("m") << QByteArray("2")
+        << utf16File(u"[a]\r\nk=1\r\nm=2\r\n", "\r");
+    QTest::newRow("odd last byte after an added section")
+        << utf16File(u"[a]\r\nk=1\r\n", "Z") << QByteArray("b") << QByteArray("n")
+        << QByteArray("1") << utf16File(u"[a]\r\nk=1\r\n[b]\r\nn=1\r\n", "Z");
+}
+
+void TestSettings::utf16FileStaysUtf16WhenWritten()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, after);
+    const QByteArray written = settings::withProfileValue(before, section, key, value);
+    QCOMPARE(written.toHex(' '), after.toHex(' '));
+    QCOMPARE(shown(settings::profileValue(written, section, key)), value);
+}
+
+void TestSettings::utf16FileKeepsAnyUnitsAWriteDoesNotTouch()
+{
+    // Random lines of any units but line breaks, lone and paired surrogates among them, as the
+    // last line of a file, right where a write adds its line break.
+    QRandomGenerator random(1234);
+    for (int round = 0; round < 300; ++round) {
+        QString line(u";"_s);
+        for (int i = 0; i < 40; ++i) {
+            char16_t unit = 0;
+            switch (random.bounded(4)) {
+            case 0:
+                unit = char16_t(random.bounded(0x20, 0x7F));
+                break;
+            case 1:
+                unit = char16_t(random.bounded(0xD800, 0xE000));
+                break;
+            default:
+                unit = char16_t(random.bounded(0x80, 0x10000));
+            }
+            line.append(QChar(unit));
+        }
+        const QByteArray tail = round % 2 == 0 ? QByteArray() : QByteArray("Z");
+        const QString text = u"[a]\r\nk=1\r\n"_s + line;
+        const QByteArray before = utf16File(text, tail);
+        QCOMPARE(shown(settings::profileValue(before, "a", "k")), QByteArray("1"));
+        QCOMPARE(settings::withProfileValue(before, "a", "k", "3"),
+                 utf16File(u"[a]\r\nk=3\r\n"_s + line, tail));
+        QCOMPARE(settings::withProfileValue(before, "b", "n", "2"),
+                 utf16File(text + u"\r\n[b]\r\nn=2\r\n"_s, tail));
+    }
+}
+
 void TestSettings::readsOfAMissingFileGiveDefaultsAndCreateNothing()
 {
     const settings::ProfileFile file(path());
@@ -355,6 +529,33 @@ void TestSettings::writesCreateTheFileAndMatchSectionsWithoutCase()
     file.writeInteger("FONT", "SIZE1", 24);
     QCOMPARE(fileBytes(path()), QByteArray(expected).replace("size1=11", "size1=24"));
     QCOMPARE(file.readInteger("Font", "size1", 11), 24);
+}
+
+void TestSettings::settingsFileWithUtf16MarkIsKeptInUtf16()
+{
+    putFile(path(),
+            utf16File(u"[Font]\r\nfont1=宋体\r\nsize1=12\r\n[Temp]\r\n;笔记 😀\r\ncheck1=1\r\n"));
+    settings::ProfileFile file(path());
+    QCOMPARE(file.readString("Font", "font1", ""), QByteArray("\xcb\xce\xcc\xe5"));
+    QCOMPARE(file.readInteger("Font", "size1", 11), 12);
+    QCOMPARE(file.readBool("temp", "check1", false), true);
+    QCOMPARE(file.readInteger("color", "color2", 16777215), 16777215);
+
+    file.writeString("Font", "font1", "\xd0\xc2\xcb\xce\xcc\xe5");
+    file.writeInteger("font", "color1", 255);
+    file.writeBool("Temp", "check1", false);
+    file.writeInteger("color", "color2", 0);
+    file.writeInteger("temp", "topline", 1);
+    const QByteArray expected = utf16File(u"[Font]\r\nfont1=新宋体\r\nsize1=12\r\ncolor1=255\r\n"
+                                          u"[Temp]\r\n;笔记 😀\r\ncheck1=0\r\ntopline=1\r\n"
+                                          u"[color]\r\ncolor2=0\r\n");
+    QCOMPARE(fileBytes(path()), expected);
+    QCOMPARE(file.readString("Font", "font1", ""), QByteArray("\xd0\xc2\xcb\xce\xcc\xe5"));
+
+    QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QCOMPARE(errorOf([&] { file.writeInteger("Font", "size1", 13); }),
+             QStringLiteral("Unable to write to %1").arg(path()));
+    QCOMPARE(fileBytes(path()), expected);
 }
 
 void TestSettings::readOnlyFileRefusesWritesWithItsFullPath()

@@ -2,6 +2,7 @@
 
 #include "app/errors.h"
 #include "app/savefile.h"
+#include "gbk/codec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -177,10 +178,8 @@ int hexValue(char c)
     return foldAscii(c) - 'a' + 10;
 }
 
-} // namespace
-
-std::optional<QByteArray> profileValue(QByteArrayView file, QByteArrayView section,
-                                       QByteArrayView key)
+// The rules on the bytes of a file without the UTF-16 mark; see profileValue.
+std::optional<QByteArray> valueIn(QByteArrayView file, QByteArrayView section, QByteArrayView key)
 {
     const Place place = findKey(file, section, key);
     if (!place.keyFound)
@@ -192,8 +191,9 @@ std::optional<QByteArray> profileValue(QByteArrayView file, QByteArrayView secti
     return value.toByteArray();
 }
 
-QByteArray withProfileValue(QByteArrayView file, QByteArrayView section, QByteArrayView key,
-                            QByteArrayView value)
+// See withProfileValue.
+QByteArray withValueIn(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+                       QByteArrayView value)
 {
     const Place place = findKey(file, section, key);
     QByteArray result;
@@ -217,6 +217,161 @@ QByteArray withProfileValue(QByteArrayView file, QByteArrayView section, QByteAr
         result.append(kLineBreak);
     result.append('[').append(section).append(']').append(kLineBreak).append(keyLine(key, value));
     return result;
+}
+
+// A file that starts with the UTF-16LE mark holds UTF-16LE text, and the lines a write adds to it
+// are UTF-16LE too. The rules above run on an 8-bit form of its 16-bit units that gives back
+// every unit sequence exactly, lone surrogates included: a surrogate pair becomes the four bytes
+// of UTF-8, every other unit (a lone surrogate as well) the one to three bytes of UTF-8. Only
+// ASCII bytes mean anything to the rules, they cut the text only beside such bytes, and no byte
+// of a longer sequence is ASCII: whatever they splice is a sequence of whole encoded units.
+
+constexpr QByteArrayView kUtf16Mark = "\xff\xfe";
+
+bool hasUtf16Mark(QByteArrayView file)
+{
+    return file.startsWith(kUtf16Mark);
+}
+
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+QByteArray eightBitForm(QStringView units)
+{
+    QByteArray form;
+    form.reserve(units.size() * 3);
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i].unicode();
+        if (unit < 0x80) {
+            form.append(char(unit));
+        } else if (unit < 0x800) {
+            form.append(char(0xC0 | (unit >> 6))).append(char(0x80 | (unit & 0x3F)));
+        } else if (isHighSurrogate(unit) && i + 1 < units.size() &&
+                   isLowSurrogate(units[i + 1].unicode())) {
+            const char32_t point =
+                0x10000 + (char32_t(unit - 0xD800) << 10) + char32_t(units[++i].unicode() - 0xDC00);
+            form.append(char(0xF0 | (point >> 18)))
+                .append(char(0x80 | ((point >> 12) & 0x3F)))
+                .append(char(0x80 | ((point >> 6) & 0x3F)))
+                .append(char(0x80 | (point & 0x3F)));
+        } else {
+            form.append(char(0xE0 | (unit >> 12)))
+                .append(char(0x80 | ((unit >> 6) & 0x3F)))
+                .append(char(0x80 | (unit & 0x3F)));
+        }
+    }
+    return form;
+}
+
+// The units back from an 8-bit form, or from a text spliced from several of them.
+QString unitsOf(QByteArrayView form)
+{
+    QString units;
+    units.reserve(form.size());
+    const auto bits = [&](qsizetype at) {
+        return char32_t(uchar(form[at]) & 0x3F);
+    };
+    for (qsizetype i = 0; i < form.size();) {
+        const uchar lead = uchar(form[i]);
+        const qsizetype length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        // The forms made above never end inside a sequence; anything else would be no unit.
+        if (i + length > form.size()) {
+            units.append(QChar::ReplacementCharacter);
+            break;
+        }
+        if (length == 1) {
+            units.append(QChar(lead));
+        } else if (length == 2) {
+            units.append(QChar(char16_t(((lead & 0x1F) << 6) | bits(i + 1))));
+        } else if (length == 3) {
+            units.append(QChar(char16_t(((lead & 0x0F) << 12) | (bits(i + 1) << 6) | bits(i + 2))));
+        } else {
+            const char32_t point =
+                ((lead & 0x07) << 18) | (bits(i + 1) << 12) | (bits(i + 2) << 6) | bits(i + 3);
+            if (point >= 0x10000 && point <= 0x10FFFF) {
+                units.append(QChar(QChar::highSurrogate(point)));
+                units.append(QChar(QChar::lowSurrogate(point)));
+            } else {
+                units.append(QChar::ReplacementCharacter);
+            }
+        }
+        i += length;
+    }
+    return units;
+}
+
+// The text of a file with the mark. A last byte without its partner is no unit; it is kept
+// aside and stays the file's last byte.
+struct Utf16Text {
+    QString units;
+    QByteArray oddByte;
+};
+
+Utf16Text utf16Text(QByteArrayView file)
+{
+    const QByteArrayView body = file.sliced(kUtf16Mark.size());
+    Utf16Text text;
+    text.units.resize(body.size() / 2);
+    for (qsizetype i = 0; i < text.units.size(); ++i)
+        text.units[i] = QChar(char16_t(uchar(body[2 * i]) | (uchar(body[2 * i + 1]) << 8)));
+    if (body.size() % 2 != 0)
+        text.oddByte = body.last(1).toByteArray();
+    return text;
+}
+
+QByteArray utf16Bytes(QStringView units, QByteArrayView oddByte)
+{
+    QByteArray bytes;
+    bytes.reserve(kUtf16Mark.size() + 2 * units.size() + oddByte.size());
+    bytes.append(kUtf16Mark);
+    for (const QChar unit : units)
+        bytes.append(char(unit.unicode() & 0xFF)).append(char(unit.unicode() >> 8));
+    bytes.append(oddByte);
+    return bytes;
+}
+
+// The callers' names and values are GBK; they meet a UTF-16 file as Unicode. A character that
+// GBK cannot hold reads as "?", as the system's own conversion gives it.
+QByteArray eightBitFromGbk(QByteArrayView text)
+{
+    return eightBitForm(gbk::toUnicode(text));
+}
+
+QByteArray gbkFromEightBit(QByteArrayView form)
+{
+    return gbk::fromUnicode(unitsOf(form));
+}
+
+} // namespace
+
+std::optional<QByteArray> profileValue(QByteArrayView file, QByteArrayView section,
+                                       QByteArrayView key)
+{
+    if (!hasUtf16Mark(file))
+        return valueIn(file, section, key);
+    const std::optional<QByteArray> value = valueIn(eightBitForm(utf16Text(file).units),
+                                                    eightBitFromGbk(section), eightBitFromGbk(key));
+    if (!value)
+        return std::nullopt;
+    return gbkFromEightBit(*value);
+}
+
+QByteArray withProfileValue(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+                            QByteArrayView value)
+{
+    if (!hasUtf16Mark(file))
+        return withValueIn(file, section, key, value);
+    const Utf16Text text = utf16Text(file);
+    const QByteArray changed = withValueIn(eightBitForm(text.units), eightBitFromGbk(section),
+                                           eightBitFromGbk(key), eightBitFromGbk(value));
+    return utf16Bytes(unitsOf(changed), text.oddByte);
 }
 
 std::optional<qint32> profileInteger(QByteArrayView text)

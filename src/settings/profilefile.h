@@ -13,6 +13,8 @@ namespace settings {
 // around names and values are not part of them; one matching pair of quotes around a value is
 // dropped; lines starting with ";" are comments. Only the first section of a name is searched,
 // and in it the first key of a name. Lines end in CR LF; all text stays in bytes (GBK).
+// A file that starts with the UTF-16LE mark (FF FE) is UTF-16LE text by the same rules, and stays
+// so when written; the names, values and results of these functions are GBK all the same.
 
 // The value of `key` in `section` of a file's bytes, or nothing when the section or key is
 // missing (an empty value is found and empty).

@@ -1,7 +1,10 @@
 // Feeds bytes to the settings file rules. The input is split at its last three 0x01 bytes into
 // a file, a section, a key and a value (with fewer, one of the program's own keys is written).
 // The file is read key by key, the value is written, and the written file must give it back
-// by the reading rules while every other key keeps the value it had.
+// by the reading rules while every other key keeps the value it had. A file with the UTF-16LE
+// mark meets GBK names and values through a conversion, so those checks need ASCII there; and
+// every ASCII input is run once more as a UTF-16LE file, which must give the same values and the
+// same bytes, widened.
 
 #include "settings/profilefile.h"
 
@@ -120,6 +123,29 @@ QList<std::pair<QByteArray, QByteArray>> namesIn(const QByteArray &file)
     return names;
 }
 
+bool isAscii(const QByteArray &bytes)
+{
+    for (char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool hasUtf16Mark(const QByteArray &file)
+{
+    return file.startsWith("\xff\xfe");
+}
+
+// ASCII text as a UTF-16LE file with its mark.
+QByteArray widened(const QByteArray &ascii)
+{
+    QByteArray bytes("\xff\xfe");
+    for (char c : ascii)
+        bytes.append(c).append('\0');
+    return bytes;
+}
+
 void check(bool condition)
 {
     if (!condition)
@@ -153,8 +179,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         value = parts.isEmpty() ? QByteArray() : parts.last();
     }
 
+    // In a UTF-16 file only ASCII names are sure to mean the same in GBK as they do in the file.
+    const bool utf16 = hasUtf16Mark(file);
+    QList<std::pair<QByteArray, QByteArray>> names = namesIn(file);
+    if (utf16)
+        names.removeIf(
+            [](const auto &name) { return !isAscii(name.first) || !isAscii(name.second); });
     // Reads never fail; a number read is the number rule on the text.
-    const QList<std::pair<QByteArray, QByteArray>> names = namesIn(file);
     QList<std::optional<QByteArray>> before;
     for (const auto &[s, k] : names) {
         before.append(settings::profileValue(file, s, k));
@@ -175,8 +206,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ++suffix;
         check(prefix + suffix == file.size());
     }
+    // The same ASCII file in UTF-16LE keeps to the same rules, unit for byte.
+    const bool ascii = isAscii(section) && isAscii(key) && isAscii(value);
+    if (ascii && !utf16 && isAscii(file)) {
+        const QByteArray wide = widened(file);
+        check(settings::withProfileValue(wide, section, key, value) == widened(written));
+        for (const auto &[s, k] : names)
+            check(settings::profileValue(wide, s, k) == settings::profileValue(file, s, k));
+    }
+
     if (!isFindableSection(section) || !isFindableKey(key) || value.contains('\r') ||
-        value.contains('\n'))
+        value.contains('\n') || (utf16 && !ascii))
         return 0;
 
     const std::optional<QByteArray> found = settings::profileValue(written, section, key);
