@@ -8,7 +8,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R "$data/." "$work/"
 cd "$work" || exit 1
-QT_QPA_PLATFORM=offscreen timeout 4 "$program"
+# The settings file lies in the scratch folder too, so no other test's copy of the program
+# shares a file with this one.
+ODELANE_PROGRAM_FOLDER=$work QT_QPA_PLATFORM=offscreen timeout 4 "$program"
 status=$?
 if [ "$status" -ne 124 ]; then
     echo "the program ended during start-up with status $status" >&2

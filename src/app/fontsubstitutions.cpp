@@ -1,23 +1,93 @@
 #include "app/fontsubstitutions.h"
 
 #include <QFont>
-#include <QStringList>
+#include <QFontDatabase>
+#include <QRegularExpression>
 
 namespace app {
 
+namespace {
+enum class Kind { Song, Hei, Latin };
+
+struct Mapping {
+    const char *windowsName;
+    Kind kind;
+};
+
+// Arranged by the Windows names that the windows and settings files use, in Chinese and English.
+const Mapping kMappings[] = {
+    {"新宋体", Kind::Song},     {"宋体", Kind::Song},  {"NSimSun", Kind::Song},
+    {"SimSun", Kind::Song},     {"黑体", Kind::Hei},   {"SimHei", Kind::Hei},
+    {"Arial", Kind::Latin},     {"MS Sans Serif", Kind::Latin},
+};
+
+QStringList preferredFaces(Kind kind)
+{
+    switch (kind) {
+    case Kind::Song:
+        return {QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
+                QStringLiteral("Source Han Serif SC"), QStringLiteral("Source Han Serif CN")};
+    case Kind::Hei:
+        return {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+                QStringLiteral("Source Han Sans SC"), QStringLiteral("Source Han Sans CN")};
+    case Kind::Latin:
+        return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                QStringLiteral("DejaVu Sans")};
+    }
+    return {};
+}
+
+// Any other face of the kind that can show Simplified Chinese, by the words its name uses.
+QString anyFaceOfKind(Kind kind)
+{
+    if (kind == Kind::Latin)
+        return {};
+    static const QRegularExpression song(QStringLiteral("Song|Ming|Serif|宋|明"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression hei(QStringLiteral("Hei|Sans|Gothic|黑"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression &words = kind == Kind::Song ? song : hei;
+    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    for (const QString &family : families) {
+        if (words.match(family).hasMatch() && !family.contains(QLatin1String("Mono")))
+            return family;
+    }
+    return {};
+}
+
+QStringList installedFaces(Kind kind)
+{
+    const QStringList families = QFontDatabase::families();
+    QStringList found;
+    for (const QString &face : preferredFaces(kind)) {
+        if (families.contains(face, Qt::CaseInsensitive))
+            found.append(face);
+    }
+    const QString other = anyFaceOfKind(kind);
+    if (!other.isEmpty() && !found.contains(other, Qt::CaseInsensitive))
+        found.append(other);
+    return found;
+}
+} // namespace
+
 void registerFontSubstitutions()
 {
-    const QString ming = QStringLiteral("AR PL UMing CN");
-    const QString hei = QStringLiteral("WenQuanYi Zen Hei");
-    const QString sans = QStringLiteral("Liberation Sans");
-    QFont::insertSubstitutions(QStringLiteral("新宋体"), {ming});
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {ming});
-    QFont::insertSubstitutions(QStringLiteral("NSimSun"), {ming});
-    QFont::insertSubstitutions(QStringLiteral("SimSun"), {ming});
-    QFont::insertSubstitutions(QStringLiteral("黑体"), {hei});
-    QFont::insertSubstitutions(QStringLiteral("SimHei"), {hei});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {sans});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {sans});
+    for (const Mapping &mapping : kMappings) {
+        const QStringList faces = installedFaces(mapping.kind);
+        if (!faces.isEmpty())
+            QFont::insertSubstitutions(QString::fromUtf8(mapping.windowsName), faces);
+    }
+}
+
+QString substituteFace(const QString &windowsName)
+{
+    for (const Mapping &mapping : kMappings) {
+        if (windowsName.compare(QString::fromUtf8(mapping.windowsName), Qt::CaseInsensitive) == 0) {
+            const QStringList faces = installedFaces(mapping.kind);
+            return faces.isEmpty() ? QString() : faces.first();
+        }
+    }
+    return {};
 }
 
 } // namespace app

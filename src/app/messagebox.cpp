@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace app {
 
@@ -13,11 +14,42 @@ MessageHook &hook()
     static MessageHook s_hook;
     return s_hook;
 }
+
+// A box in the program's frame has no frame of the window manager's to be placed by: once it
+// knows its size it centres itself over its window, or on the screen.
+class PlacedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+        QRect area = over && over->isVisible() ? over->frameGeometry() : QRect();
+        if (area.isEmpty() && screen())
+            area = screen()->availableGeometry();
+        QRect box = frameGeometry();
+        box.moveCenter(area.center());
+        move(box.topLeft());
+    }
+};
+
+WindowDresser &dresser()
+{
+    static WindowDresser s_dresser;
+    return s_dresser;
+}
 } // namespace
 
 void setMessageHook(MessageHook h)
 {
     hook() = std::move(h);
+}
+
+void setWindowDresser(WindowDresser d)
+{
+    dresser() = std::move(d);
 }
 
 void showMessage(const QString &text, MessageIcon icon)
@@ -27,8 +59,10 @@ void showMessage(const QString &text, MessageIcon icon)
         hook()(request);
         return;
     }
-    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+    PlacedMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                     request.caption, request.text, QMessageBox::Ok, QApplication::activeWindow());
+    if (dresser())
+        dresser()(&box);
     box.exec();
 }
 

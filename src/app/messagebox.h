@@ -27,6 +27,11 @@ void showMessage(const QString &text, MessageIcon icon);
 using MessageHook = std::function<void(const MessageBoxRequest &)>;
 void setMessageHook(MessageHook hook);
 
+// Puts the program's own frame on each box before it is shown; the frame lives in a module
+// that builds on this one, so the program hands it in at start-up.
+using WindowDresser = std::function<void(QWidget *)>;
+void setWindowDresser(WindowDresser dresser);
+
 // An error's text as the user sees it: a full stop is appended when the message is not empty
 // and its last character sorts after ".".
 QString errorText(const QString &message);

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -170,6 +171,13 @@ QString SkinForm::buttonHint(const QByteArray &command)
     if (command == "cmminimizetotray")
         return QStringLiteral("最小化到图标");
     return {};
+}
+
+int SkinForm::captionFitWidth() const
+{
+    const int besideCaption = m_skin->frame.width() - m_skin->caption.rect.width();
+    return besideCaption +
+           QFontMetrics(m_skin->caption.font).horizontalAdvance(m_window->windowTitle()) + 8;
 }
 
 QRect SkinForm::captionRect() const
@@ -564,6 +572,10 @@ bool SkinForm::mousePress(QMouseEvent *event)
         return true;
     }
     if (inCaption && m_state != wsMaximized && !m_window->isMaximized()) {
+        // Wayland lets no window place itself: the compositor moves it, without snapping.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+            m_window->windowHandle() && m_window->windowHandle()->startSystemMove())
+            return true;
         m_dragging = true;
         m_dragStartGlobal = event->globalPosition().toPoint();
         m_dragStartPos = m_window->pos();
@@ -694,6 +706,14 @@ bool SkinForm::eventFilter(QObject *watched, QEvent *event)
         paintFrame(static_cast<QPaintEvent *>(event));
         break;
     case QEvent::Resize:
+        // A window that sizes itself to its contents (a message box) is widened until the
+        // caption shows its whole title.
+        if (m_window->layout() && m_window->width() < captionFitWidth()) {
+            if (m_window->minimumWidth() == m_window->maximumWidth())
+                m_window->setFixedWidth(captionFitWidth());
+            else
+                m_window->setMinimumWidth(captionFitWidth());
+        }
         updateShape();
         break;
     case QEvent::Show:

@@ -70,6 +70,8 @@ public:
     bool buttonActive(const QByteArray &command) const;
     static QString buttonHint(const QByteArray &command);
     QRect captionRect() const;
+    // The narrowest window whose caption shows its whole title.
+    int captionFitWidth() const;
 
     // The frame's commands.
     void executeCommand(const QByteArray &command);

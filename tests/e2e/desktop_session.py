@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""The program under a window manager, as users run it.
+
+openbox manages the X display. The program starts on a small anthology in a scratch folder and
+every window it opens (main, message box, About, reading window) must wear only the program's
+own frame: no frame extents from the window manager, and Motif hints asking for no decorations.
+The reading window covers the work area. A second start in the same folder brings the first
+copy's window back (from minimised) and ends. Finally the user types into the text view and the
+session ends with SIGTERM: the typed text is on disk and the web engine's helpers are gone.
+
+    desktop_session.py <program> [screenshot-folder]
+
+Exits 0 on success, 1 on a failure, 77 when there is no display to run on.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from user_session import (SKIP, TEXT_VIEW, Failure, Session,  # noqa: E402
+                          find_window, make_anthology, read, window_geometry, xdotool)
+
+FIND_BUTTON = (418, 601, 73, 23)
+ABOUT_BUTTON = (440, 104, 49, 54)
+WAIT = 20
+HELPERS_GRACE = 1.0
+
+
+def xprop(window, *atoms):
+    result = subprocess.run(["xprop", "-id", str(window), *atoms], capture_output=True,
+                            text=True, timeout=10)
+    return result.stdout
+
+
+def check_frame(what, window):
+    """Only our frame: no window-manager frame extents, Motif hints without decorations."""
+    out = xprop(window, "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS")
+    extents = out.split("_NET_FRAME_EXTENTS", 1)[1].split("\n", 1)[0]
+    if "not found" not in extents:
+        numbers = [int(n) for n in extents.split("=", 1)[1].replace(",", " ").split()]
+        if any(numbers):
+            raise Failure("%s: the window manager adds a frame: _NET_FRAME_EXTENTS %s"
+                          % (what, numbers))
+    motif = out.split("_MOTIF_WM_HINTS", 1)[1].split("\n", 1)[0]
+    if "not found" in motif:
+        raise Failure("%s: no _MOTIF_WM_HINTS" % what)
+    fields = [int(n, 16) for n in motif.split("=", 1)[1].replace(",", " ").split()]
+    if not fields[0] & 0x2 or fields[2] != 0:
+        raise Failure("%s: _MOTIF_WM_HINTS %s ask for decorations" % (what, fields))
+    print("%s: frame extents %s, Motif hints %s" % (what, extents.strip(" =:") or "none",
+                                                     [hex(f) for f in fields]))
+
+
+def visible_windows(pid, name):
+    found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                            "--name", name], capture_output=True, text=True, timeout=10)
+    return found.stdout.split()
+
+
+def wait_for_window(pid, name, what, exclude=()):
+    deadline = time.monotonic() + WAIT
+    while time.monotonic() < deadline:
+        windows = [w for w in visible_windows(pid, name) if w not in exclude]
+        if windows:
+            time.sleep(0.5)  # mapped and placed by the window manager
+            return windows[0]
+        time.sleep(0.2)
+    raise Failure("%s did not appear within %d s" % (what, WAIT))
+
+
+def wait_gone(pid, window, what):
+    deadline = time.monotonic() + WAIT
+    while time.monotonic() < deadline:
+        if window not in visible_windows(pid, "."):
+            return
+        time.sleep(0.2)
+    raise Failure("%s did not close" % what)
+
+
+def press_in(window, key):
+    """A key pressed while `window` has the focus."""
+    subprocess.run(["xdotool", "windowactivate", "--sync", str(window)], capture_output=True,
+                   timeout=10)
+    time.sleep(0.3)
+    xdotool("key", "--clearmodifiers", key)
+
+
+def descendants(pid):
+    found = []
+    queue = [pid]
+    while queue:
+        parent = queue.pop()
+        result = subprocess.run(["pgrep", "-P", str(parent)], capture_output=True, text=True)
+        children = [int(p) for p in result.stdout.split()]
+        found += children
+        queue += children
+    return found
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    # A zombie waiting for its parent is gone for the user.
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(")")[-1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def screenshot(folder, name):
+    if folder:
+        subprocess.run(["import", "-window", "root", os.path.join(folder, name)],
+                       capture_output=True, timeout=30)
+
+
+def start_window_manager(root):
+    log = open(os.path.join(root, "openbox.log"), "wb")
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT,
+                               stdin=subprocess.DEVNULL)
+    deadline = time.monotonic() + WAIT
+    while time.monotonic() < deadline:
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                             capture_output=True, text=True).stdout
+        if "window id" in out:
+            return manager
+        if manager.poll() is not None:
+            raise Failure("openbox ended at once: another window manager may be running")
+        time.sleep(0.2)
+    raise Failure("openbox did not start")
+
+
+def run(program, shots):
+    if not os.environ.get("DISPLAY"):
+        print("no display: this test needs an X server (run it under xvfb-run)")
+        return SKIP
+    for tool in ("openbox", "xprop", "xdotool"):
+        if shutil.which(tool) is None:
+            raise Failure("%s is missing (scripts/deps.sh installs it)" % tool)
+
+    root = tempfile.mkdtemp(prefix="odelane-desktop-")
+    manager = process = None
+    try:
+        manager = start_window_manager(root)
+        make_anthology(root)
+        env = dict(os.environ)
+        env.pop("QT_QPA_PLATFORM", None)
+        env.update({
+            "ODELANE_PROGRAM_FOLDER": os.path.join(root, "bin") + "/",
+            "QTWEBENGINE_DISABLE_SANDBOX": "1",
+            "http_proxy": "http://127.0.0.1:9",
+            "https_proxy": "http://127.0.0.1:9",
+            "ASAN_OPTIONS": "detect_leaks=0:new_delete_type_mismatch=0",
+        })
+        log = open(os.path.join(root, "program.log"), "wb")
+        process = subprocess.Popen([program], cwd=root, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        window, geometry = find_window(process)
+        session = Session(window, geometry)
+        check_frame("main window", window)
+        screenshot(shots, "main.png")
+
+        # A message box: the search with an empty name.
+        session.click_control(FIND_BUTTON)
+        box = wait_for_window(process.pid, "^Odelane$", "the message box", exclude=(window,))
+        check_frame("message box", box)
+        screenshot(shots, "messagebox.png")
+        press_in(box, "Return")
+        wait_gone(process.pid, box, "the message box")
+
+        about = None
+        session.click_control(ABOUT_BUTTON)
+        about = wait_for_window(process.pid, "^关于$", "the About window")
+        check_frame("About window", about)
+        screenshot(shots, "about.png")
+        press_in(about, "Escape")
+        wait_gone(process.pid, about, "the About window")
+
+        # The reading window opens on a double-click and covers the work area.
+        session.click_control(TEXT_VIEW, 200, 100)
+        xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        reader = wait_for_window(process.pid, "^Odelane阅读$", "the reading window")
+        time.sleep(1)
+        check_frame("reading window", reader)
+        workarea = [int(n) for n in subprocess.run(
+            ["xprop", "-root", "_NET_WORKAREA"], capture_output=True, text=True
+        ).stdout.split("=", 1)[1].replace(",", " ").split()[:4]]
+        reader_box = list(window_geometry(reader))
+        if reader_box != workarea:
+            raise Failure("the reading window lies at %s, not over the work area %s"
+                          % (reader_box, workarea))
+        print("reading window covers the work area %s" % workarea)
+        screenshot(shots, "reader.png")
+        xdotool("mousemove", "--sync", 400, 400)
+        xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        wait_gone(process.pid, reader, "the reading window")
+
+        # A second start in the same folder shows the first copy's window and ends.
+        xdotool("windowminimize", "--sync", window)
+        second = subprocess.run([program], cwd=root, env=env, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=WAIT * 3)
+        if second.returncode != 0:
+            raise Failure("the second start ended with status %d" % second.returncode)
+        if process.poll() is not None:
+            raise Failure("the first copy ended when the second started")
+        deadline = time.monotonic() + WAIT
+        while window not in visible_windows(process.pid, "^Odelane大典$"):
+            if time.monotonic() > deadline:
+                raise Failure("the second start did not bring the first window back")
+            time.sleep(0.2)
+        mains = [w for w in visible_windows(process.pid, "^Odelane")]
+        if mains != [window]:
+            raise Failure("after a second start the program shows windows %s" % mains)
+        print("a second start showed the first window and ended")
+
+        # Typed text survives the end of the session.
+        time.sleep(0.5)
+        session.click_control(TEXT_VIEW, 200, 100)
+        session.keys("ctrl+End")
+        session.type(" kept through SIGTERM")
+        helpers = descendants(process.pid)
+        if not helpers:
+            raise Failure("the program runs no web engine helpers to check")
+        os.kill(process.pid, signal.SIGTERM)
+        try:
+            status = process.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program was still running %d s after SIGTERM" % WAIT)
+        ended = time.monotonic()
+        if status != 0:
+            raise Failure("the program ended with status %d after SIGTERM" % status)
+        text = read(os.path.join(root, "Tem", "00.dat"))
+        if not isinstance(text, bytes) or not text.endswith(b" kept through SIGTERM"):
+            raise Failure("the current text after SIGTERM is %r" % (text,))
+        while any(alive(p) for p in helpers):
+            if time.monotonic() - ended > HELPERS_GRACE:
+                raise Failure("helper processes %s outlived the program by more than %.1f s"
+                              % ([p for p in helpers if alive(p)], HELPERS_GRACE))
+            time.sleep(0.05)
+        print("SIGTERM kept the typed text; %d helper processes ended with the program"
+              % len(helpers))
+        print("desktop session passed")
+        return 0
+    except (Failure, subprocess.TimeoutExpired):
+        output = read(os.path.join(root, "program.log"))
+        if isinstance(output, bytes) and output:
+            lines = output.decode(errors="replace").splitlines()
+            print("program output, last %d lines:" % min(len(lines), 40), file=sys.stderr)
+            print("\n".join(lines[-40:]), file=sys.stderr)
+        raise
+    finally:
+        if process is not None and process.poll() is None:
+            for sig in (signal.SIGTERM, signal.SIGKILL):
+                try:
+                    os.killpg(process.pid, sig)
+                except ProcessLookupError:
+                    break
+                time.sleep(0.5)
+            process.wait()
+        if manager is not None:
+            manager.terminate()
+            manager.wait()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        print(__doc__, file=sys.stderr)
+        return 2
+    try:
+        return run(sys.argv[1], sys.argv[2] if len(sys.argv) == 3 else None)
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        print("FAIL: %s" % failure, file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
