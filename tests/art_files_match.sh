@@ -1,26 +1,22 @@
 #!/usr/bin/env bash
 # Runs the art tool into a scratch folder and checks that it gives the committed pictures and
-# icons byte for byte: the files in src/forms are the tool's output, not hand edits.
+# icons: the files in src/forms are the tool's output, not hand edits. The pictures are compared
+# by their pixels within a level or two, since antialiased drawing differs that much between CPUs.
+#
+#   art_files_match.sh <arttool> <artfilesmatch> <forms-folder>
 set -u
 tool=$1
-forms=$2
+compare=$2
+forms=$3
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$tool" "$out" || { echo "arttool failed" >&2; exit 1; }
 status=0
-count=0
-while IFS= read -r -d '' made; do
-    name=${made#"$out"/}
-    count=$((count + 1))
-    if ! cmp -s "$made" "$forms/$name"; then
-        echo "src/forms/$name differs from what arttool draws" >&2
-        status=1
-    fi
-done < <(find "$out" -type f -print0)
-# Nine pictures, twelve icon images and the icon file.
-if [ "$count" -ne 22 ]; then
-    echo "arttool wrote $count files, not 22" >&2
+"$compare" "$out" "$forms" || status=1
+# Nine pictures, thirteen icon images and the icon file.
+count=$(find "$out" -type f | wc -l)
+if [ "$count" -ne 23 ]; then
+    echo "arttool wrote $count files, not 23" >&2
     status=1
 fi
-[ "$status" -eq 0 ] && echo "$count files match"
 exit "$status"

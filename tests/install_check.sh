@@ -30,10 +30,32 @@ data=$prefix/$datadir/odelane/data
 for name in Data/Odelane/list.txt Data/Odelane/01.txt Tem/00.dat; do
     [ -f "$data/$name" ] || fail "no $datadir/odelane/data/$name"
 done
-[ -f "$prefix/$datadir/applications/com.example.odelane.desktop" ] || fail "no menu entry"
-[ -f "$prefix/$datadir/metainfo/com.example.odelane.metainfo.xml" ] || fail "no metainfo file"
-for size in 16 24 32 48 64 72 96 128; do
-    icon=$prefix/$datadir/icons/hicolor/${size}x${size}/apps/odelane.png
+app_id=com.example.odelane
+entry=$prefix/$datadir/applications/$app_id.desktop
+metainfo=$prefix/$datadir/metainfo/$app_id.metainfo.xml
+[ -f "$entry" ] || fail "no menu entry"
+[ -f "$metainfo" ] || fail "no metainfo file"
+
+# One product under one name and version: the menu entry and the AppStream file give the main
+# window's caption as the Chinese name and the About window's version, as does CMake's project.
+source=$(sed -n 's/^Odelane_SOURCE_DIR:STATIC=//p' "$build/CMakeCache.txt")
+caption=$(sed -n 's|.*name="windowTitle"><string>\(.*\)</string>.*|\1|p' "$source/src/forms/Form1.ui")
+version=$(sed -n 's|.*<string>版本:\(.*\)</string>.*|\1|p' "$source/src/forms/Form2.ui")
+[ -n "$caption" ] && [ -n "$version" ] || fail "no caption or version found in $source/src/forms"
+grep -q "<string>$caption</string>" "$source/src/forms/Form2.ui" ||
+    fail "the About window does not name the product $caption"
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ "$project_version" = "$version" ] || fail "CMake's project version $project_version is not $version"
+grep -qx "Name\[zh_CN\]=$caption" "$entry" || fail "the menu entry's Chinese name is not $caption"
+grep -q "<name xml:lang=\"zh-CN\">$caption</name>" "$metainfo" ||
+    fail "the AppStream file's Chinese name is not $caption"
+grep -q "<release version=\"$version\"" "$metainfo" ||
+    fail "the AppStream file's release is not version $version"
+
+# The icon is named as the application, in every size the icon theme gets.
+grep -qx "Icon=$app_id" "$entry" || fail "the menu entry's icon is not $app_id"
+for size in 16 24 32 48 64 72 96 128 256; do
+    icon=$prefix/$datadir/icons/hicolor/${size}x${size}/apps/$app_id.png
     [ -f "$icon" ] || fail "no ${size}x${size} icon"
     # The PNG header's width and height, big-endian, at bytes 16 to 23.
     read -r w0 w1 w2 w3 h0 h1 h2 h3 < <(od -An -tu1 -j16 -N8 "$icon")

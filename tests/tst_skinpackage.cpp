@@ -1,3 +1,4 @@
+#include "imagematch.h"
 #include "settings/profilefile.h"
 #include "skin/package.h"
 
@@ -185,7 +186,7 @@ private slots:
     void captionButtonsAreReadBack();
     void repeatedPartsOfThePicturesAreUniform();
     void blankButtonPlaceLooksLikeTheEmptyCaptionBar();
-    void toolOutputEqualsTheStoredPackage();
+    void toolOutputMatchesTheStoredPackage();
 
     void versionRule_data();
     void versionRule();
@@ -365,8 +366,13 @@ void TestSkinPackage::blankButtonPlaceLooksLikeTheEmptyCaptionBar()
     }
 }
 
-void TestSkinPackage::toolOutputEqualsTheStoredPackage()
+void TestSkinPackage::toolOutputMatchesTheStoredPackage()
 {
+    // The program carries the committed package.
+    QFile committed(QStringLiteral(ODELANE_SKIN_PACKAGE));
+    QVERIFY(committed.open(QIODevice::ReadOnly));
+    QCOMPARE(skin::storedPackage(), committed.readAll());
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QProcess tool;
@@ -379,13 +385,32 @@ void TestSkinPackage::toolOutputEqualsTheStoredPackage()
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray package = written.readAll();
     QVERIFY(package.startsWith("\x78\xDA"));
-    QCOMPARE(package, skin::storedPackage());
-    QFile committed(QStringLiteral(ODELANE_SKIN_PACKAGE));
-    QVERIFY(committed.open(QIODevice::ReadOnly));
-    QCOMPARE(package, committed.readAll());
+
+    // The description is text and must be the same bytes; the pictures are antialiased
+    // drawings, the same within a level or two on another CPU, at the same size and depth.
+    const QByteArray made = skin::inflate(package);
+    const skin::Package fresh = skin::parsePackage(made);
+    const skin::Package stored = skin::parsePackage(realPackage());
+    QCOMPARE(fresh.version, stored.version);
+    QCOMPARE(fresh.description, stored.description);
+    QCOMPARE(fresh.frameBits, stored.frameBits);
+    QCOMPARE(fresh.inactiveFrameBits, stored.inactiveFrameBits);
+    QCOMPARE(fresh.maskBits, stored.maskBits);
+    QCOMPARE(fresh.pictureBits, stored.pictureBits);
+    QCOMPARE(fresh.inactiveFrame.isNull(), stored.inactiveFrame.isNull());
+    QCOMPARE(imagematch::imageDifference(stored.frame, fresh.frame), QString());
+    QCOMPARE(imagematch::imageDifference(stored.mask, fresh.mask), QString());
+    QCOMPARE(fresh.pictures.size(), stored.pictures.size());
+    for (qsizetype i = 0; i < fresh.pictures.size(); ++i) {
+        QVERIFY2(imagematch::imageDifference(stored.pictures[i], fresh.pictures[i]).isEmpty(),
+                 qPrintable(QStringLiteral("picture %1: ").arg(i) +
+                            imagematch::imageDifference(stored.pictures[i], fresh.pictures[i])));
+    }
+    // Same pictures at the same sizes and depths give the same layout: only pixels may differ.
+    QCOMPARE(made.size(), realPackage().size());
+    QCOMPARE(Layout::of(made).pictures, Layout::of(realPackage()).pictures);
 
     // The loose files are the packed ones.
-    const skin::Package parsed = skin::parsePackage(skin::inflate(package));
     const QList<std::pair<const char *, int>> loose = {
         {"main.bmp", 24},     {"mask.bmp", 1}, {"active.BMP", 24},  {"pw.bmp", 8},
         {"menuitems.bmp", 8}, {"hw.bmp", 8},   {"controls.bmp", 8}, {"buttonmask.bmp", 1}};
@@ -393,12 +418,12 @@ void TestSkinPackage::toolOutputEqualsTheStoredPackage()
         QFile file(dir.filePath(QString::fromLatin1(name)));
         QVERIFY2(file.open(QIODevice::ReadOnly), name);
         const QByteArray bmp = file.readAll();
-        QVERIFY2(realPackage().contains(bmp), name);
+        QVERIFY2(made.contains(bmp), name);
         QCOMPARE(bits(bmp), depth);
     }
     QFile ini(dir.filePath(QStringLiteral("skin.ini")));
     QVERIFY(ini.open(QIODevice::ReadOnly));
-    QCOMPARE(ini.readAll(), parsed.description);
+    QCOMPARE(ini.readAll(), fresh.description);
 }
 
 void TestSkinPackage::versionRule_data()

@@ -736,7 +736,12 @@ void TestTextView::settingTheValueInForceRepaintsNothing()
     view->setTextLines({{chinese(100)}, LineBreak::CR});
     PaintCounter counter;
     view->viewport()->installEventFilter(&counter);
-    QTest::qWait(20);
+    // The new text's paint comes first, however slow the machine; then no paint for a while.
+    QTRY_VERIFY(counter.paints > 0);
+    for (int seen = -1; seen != counter.paints;) {
+        seen = counter.paints;
+        QTest::qWait(50);
+    }
 
     counter.paints = 0;
     same(*view);

@@ -3,10 +3,13 @@
 //   arttool [--preview] <output-folder>
 //
 // Writes the nine pictures as BMP files into the folder, and into its icons/ folder the icon as
-// PNG files, 32-bit (odelane-<size>.png) and 256-colour (odelane-indexed-<size>.png), and all
-// twelve images in one Windows icon file (odelane.ico). --preview adds PNG sheets of them
+// PNG files, 32-bit (odelane-<size>.png, up to 256 px) and 256-colour
+// (odelane-indexed-<size>.png), and the twelve images up to 128 px in one Windows icon file
+// (odelane.ico). --preview adds PNG sheets of them
 // enlarged. Running it on src/forms renews the program's own copies; the output
-// depends on nothing but this code, so running it again gives the same bytes.
+// depends on nothing but this code, so running it again gives the same bytes on this machine.
+// Antialiased edges may come out a level or two apart on another CPU, where Qt's painter takes
+// other vector instructions: the test compares the pictures within that tolerance.
 
 #include "bmpfile.h"
 #include "glyphs.h"
@@ -149,8 +152,10 @@ int main(int argc, char **argv)
         ok &= writeFile(dir, QStringLiteral("icons/odelane-%1.png").arg(size),
                         pngFile(trueColor.last()));
     }
+    ok &= writeFile(dir, QStringLiteral("icons/odelane-%1.png").arg(kLargeIconSize),
+                    pngFile(drawProgramIcon(kLargeIconSize)));
     for (int size : kIndexedIconSizes) {
-        indexed.append(indexedIcon(drawProgramIcon(size)));
+        indexed.append(indexedIcon(size));
         ok &= writeFile(dir, QStringLiteral("icons/odelane-indexed-%1.png").arg(size),
                         pngFile(indexed.last()));
     }

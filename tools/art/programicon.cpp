@@ -92,12 +92,12 @@ void seal(QPainter &p, qreal pixel)
 
 } // namespace
 
-QImage drawProgramIcon(int size)
+QImage drawProgramIcon(int size, IconEdges edges)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, edges == IconEdges::Smooth);
     p.scale(size / kUnits, size / kUnits);
     // One pixel of the image in units: lines are never drawn thinner.
     const qreal pixel = kUnits / size;
@@ -147,12 +147,17 @@ QImage drawProgramIcon(int size)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage indexedIcon(const QImage &icon)
+QImage indexedIcon(int size)
 {
-    // Half-covered edge pixels are kept whole in their own colour, the rest left out: the
-    // classic hard edge of a 256-colour icon, without a fringe of any background.
+    // Drawn with hard edges, the classic look of a 256-colour icon, without a fringe of any
+    // background. It also keeps the result the same on every machine: an antialiased drawing
+    // holds more than 256 colours at 48 px, and the reduction to 256 as well as the cut between
+    // opaque and transparent would turn the one-level differences between the CPU paths of Qt's
+    // painter into different colours and different outlines. Without coverage values the
+    // picture holds few colours, and only shadows are part transparent (alpha 60 at most, or
+    // about 100 where two overlap), well away from the cut at 128, below which they are left out.
     const QRgb key = qRgb(255, 0, 255);
-    const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+    const QImage argb = drawProgramIcon(size, IconEdges::Hard);
     QImage rgb(argb.size(), QImage::Format_RGB32);
     for (int y = 0; y < argb.height(); ++y) {
         for (int x = 0; x < argb.width(); ++x) {
@@ -172,8 +177,7 @@ QImage indexedIcon(const QImage &icon)
     for (int y = 0; y < rgb.height(); ++y) {
         for (int x = 0; x < rgb.width(); ++x) {
             if ((rgb.pixel(x, y) == key) != (indexed.pixelIndex(x, y) == keyIndex))
-                qFatal("arttool: the %d px icon's colours merge with its transparent colour",
-                       icon.width());
+                qFatal("arttool: the %d px icon's colours merge with its transparent colour", size);
         }
     }
     if (keyIndex >= 0)
