@@ -12,13 +12,19 @@
 #include "controls/flatscrollbar.h"
 #include "gbk/codec.h"
 #include "settings/profilefile.h"
+#include "skin/package.h"
+#include "skin/skinmenu.h"
 
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QShortcut>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,7 +63,37 @@ QFont songFont(int pixels)
     font.setPixelSize(pixels);
     return font;
 }
+
+// The keys with which a line edit edits its text on this desktop; some desktops bind Ctrl+D to
+// deleting a character.
+bool isLineEditingKey(const QKeyEvent *key)
+{
+    using K = QKeySequence;
+    static constexpr K::StandardKey kEditing[] = {
+        K::Delete, K::Backspace, K::DeleteStartOfWord, K::DeleteEndOfWord, K::DeleteEndOfLine,
+        K::DeleteCompleteLine, K::Undo, K::Redo, K::Cut, K::Copy, K::Paste, K::SelectAll,
+        K::MoveToNextChar, K::MoveToPreviousChar, K::MoveToNextWord, K::MoveToPreviousWord,
+        K::MoveToStartOfLine, K::MoveToEndOfLine, K::MoveToStartOfBlock, K::MoveToEndOfBlock,
+        K::MoveToStartOfDocument, K::MoveToEndOfDocument, K::SelectNextChar,
+        K::SelectPreviousChar, K::SelectNextWord, K::SelectPreviousWord, K::SelectStartOfLine,
+        K::SelectEndOfLine, K::SelectStartOfBlock, K::SelectEndOfBlock, K::SelectStartOfDocument,
+        K::SelectEndOfDocument,
+    };
+    return std::any_of(std::begin(kEditing), std::end(kEditing),
+                       [key](K::StandardKey editing) { return key->matches(editing); });
+}
 } // namespace
+
+void popUpEditMenu(TSynEditor *view, skin::SkinForm *frame, const QPoint &globalPos)
+{
+    QMenu *menu =
+        frame ? new skin::SkinPopupMenu(std::make_shared<const skin::Skin>(frame->skin()), view)
+              : new QMenu(view);
+    menu->setObjectName(QStringLiteral("editMenu"));
+    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    view->addEditActions(*menu);
+    menu->popup(globalPos);
+}
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
 {
@@ -104,6 +140,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
         bsBusinessSkinForm1->setColorKey(QColor(kTransparentColorValue));
 
     connect(memo3, &TSynEditor::clipboardFailed, this, &app::reportErrorMessage);
+    connect(memo3, &TSynEditor::contextMenuRequested, this, [this](const QPoint &globalPos) {
+        popUpEditMenu(memo3, bsBusinessSkinForm1, globalPos);
+    });
 
     const QFileInfo currentText(anthology::resolvePath(anthology::kCurrentTextFileName));
     m_currentTextExisted = currentText.exists() || currentText.isSymLink();
@@ -149,10 +188,65 @@ void TForm1::connectHandlers()
     connectHandler(memo3, &TSynEditor::dblClick, &TForm1::memo3DblClick);
     // Characters typed into the search box pass through Edit4KeyPress (eventFilter).
     Edit4->installEventFilter(this);
+    addToolButtonKeys();
+}
+
+// The tool buttons take no focus, so keys reach them: a key clicks its button, which runs the
+// button's handler as a mouse click does. Cut, copy and paste keep the text view's own keys,
+// which do in the view what those buttons do; the others answer to window-wide keys that the
+// text view does not take. Each button's hint names its key.
+void TForm1::addToolButtonKeys()
+{
+    const struct {
+        controls::FlatToolButton *button;
+        QKeySequence key;
+        bool windowWide;
+    } keys[] = {
+        {FlatSpeedButton58, QKeySequence(Qt::ALT | Qt::Key_Left), true},
+        {FlatSpeedButton59, QKeySequence(Qt::ALT | Qt::Key_Right), true},
+        {FlatSpeedButton9, QKeySequence(Qt::CTRL | Qt::Key_X), false},
+        {FlatSpeedButton10, QKeySequence(Qt::CTRL | Qt::Key_C), false},
+        {FlatSpeedButton11, QKeySequence(Qt::CTRL | Qt::Key_V), false},
+        {FlatSpeedButton12, QKeySequence(Qt::CTRL | Qt::Key_D), true},
+        {FlatSpeedButton13, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), true},
+        {FlatSpeedButton1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), true},
+        {FlatSpeedButton2, QKeySequence(Qt::Key_F1), true},
+    };
+    for (const auto &[button, key, windowWide] : keys) {
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(),
+                                                         key.toString(QKeySequence::PortableText)));
+        if (!windowWide)
+            continue;
+        auto *shortcut = new QShortcut(key, this);
+        // Only stepping through the entries repeats while the key is held.
+        shortcut->setAutoRepeat(button == FlatSpeedButton58 || button == FlatSpeedButton59);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+        m_toolButtonKeys.append(key);
+    }
+    // The size box edits in the line edit inside it; either may hold the focus.
+    for (QObject *box : {static_cast<QObject *>(SpinEdit1),
+                         static_cast<QObject *>(SpinEdit1->findChild<QLineEdit *>())}) {
+        if (box)
+            box->installEventFilter(this);
+    }
+}
+
+bool TForm1::keptByEditBox(QObject *watched, const QKeyEvent *key) const
+{
+    if (!qobject_cast<QLineEdit *>(watched) && !qobject_cast<QAbstractSpinBox *>(watched))
+        return false;
+    const QKeySequence pressed(key->keyCombination());
+    return m_toolButtonKeys.contains(pressed) && isLineEditingKey(key);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // Claiming the key before the shortcuts see it leaves it to the box as a key press.
+    if (event->type() == QEvent::ShortcutOverride &&
+        keptByEditBox(watched, static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
     if (watched == Edit4 && event->type() == QEvent::KeyPress) {
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
         // Either Enter key types a carriage return, whatever text the platform attached.

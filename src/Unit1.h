@@ -7,6 +7,8 @@
 #include "skin/skinform.h"
 
 #include <QByteArray>
+#include <QKeySequence>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,6 +16,8 @@
 
 class QCloseEvent;
 class QIcon;
+class QKeyEvent;
+class QPoint;
 
 namespace settings {
 class ProfileFile;
@@ -72,6 +76,10 @@ protected:
 
 private:
     void connectHandlers();
+    void addToolButtonKeys();
+    // Whether a key that a tool button answers to stays with the search box or the size box,
+    // which edit with it.
+    bool keptByEditBox(QObject *watched, const QKeyEvent *key) const;
     template <typename Sender, typename Signal>
     void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)(QObject *));
     void loadEntryList();
@@ -96,10 +104,16 @@ private:
     bool m_currentTextExisted = false;
     bool m_currentTextRead = false;
     bool m_viewChangedSinceStart = false;
+    // The window-wide keys of the tool buttons.
+    QList<QKeySequence> m_toolButtonKeys;
 };
 
 // The main window, from its creation to the end of the run.
 extern TForm1 *Form1;
+
+// Opens a text view's editing menu at globalPos, drawn with the skin of the window's frame
+// (the desktop's own look when the window has none). The menu deletes itself when it closes.
+void popUpEditMenu(TSynEditor *view, skin::SkinForm *frame, const QPoint &globalPos);
 
 // The program's icon in its 32-bit sizes, 16 to 128 pixels, for the task-bar button and the
 // notification area.

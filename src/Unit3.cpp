@@ -26,6 +26,9 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     bsBusinessSkinForm1 = skin::dressWindow(this, {});
 
     connect(memo3, &TSynEditor::clipboardFailed, this, &app::reportErrorMessage);
+    connect(memo3, &TSynEditor::contextMenuRequested, this, [this](const QPoint &globalPos) {
+        popUpEditMenu(memo3, bsBusinessSkinForm1, globalPos);
+    });
     connect(memo3, &TSynEditor::dblClick, this,
             [this] { app::runHandler([this] { memo3DblClick(memo3); }); });
     app::runHandler([this] { FormCreate(this); });

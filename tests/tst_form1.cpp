@@ -9,19 +9,25 @@
 #include "controls/flatscrollbar.h"
 #include "gbk/codec.h"
 #include "skin/skinhint.h"
+#include "skin/skinmenu.h"
 
 #include "anthologyfixture.h"
 #include "windowdriver.h"
 #include "windowscratch.h"
 #include <QAbstractItemView>
 
+#include <QClipboard>
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -62,6 +68,16 @@ private slots:
     void clipboardFailureFromTheKeyboardShowsTheBoxAndTheProgramGoesOn();
     void hiddenReadingWindowCopiesTextFontAndBackground();
     void bundledEntryIsShownWrapped();
+
+    // Keys of the tool buttons and the text view's editing menu
+    void toolButtonKeysClickTheirButtons_data();
+    void toolButtonKeysClickTheirButtons();
+    void toolButtonHintsNameTheirKeys_data();
+    void toolButtonHintsNameTheirKeys();
+    void windowKeysLeaveTheTextViewItsKeys();
+    void editBoxesKeepTheWindowKeysTheyEditWith();
+    void rightClickInTheTextOpensTheSkinnedEditMenu();
+    void editMenuClipboardFailureShowsTheBox();
 
     // Poet search
     void searchFindsOnlyTheExactName_data();
@@ -483,8 +499,9 @@ QByteArray fileState(const QString &path)
 // A clipboard that cannot be opened and refuses what it is given.
 class BrokenClipboard : public textview::ClipboardAccess {
 public:
-    const QMimeData *mimeData() override { return nullptr; }
-    bool setMimeData(std::unique_ptr<QMimeData>) override { return false; }
+    const QMimeData *mimeData(textview::ClipboardMode) override { return nullptr; }
+    bool setMimeData(std::unique_ptr<QMimeData>, textview::ClipboardMode) override { return false; }
+    bool supportsSelection() const override { return true; }
 };
 } // namespace
 
@@ -1139,6 +1156,272 @@ void TestForm1::markCaptionsFitTheirBoxes()
     QCOMPARE(drawn.width(), caption);
     QVERIFY2(drawn.right() + 1 < button->width(), qPrintable(QString::number(drawn.right())));
     QCOMPARE(drawn.left(), controls::kMarkSize + controls::kMarkSpacing);
+}
+
+namespace {
+QAbstractButton *buttonNamed(QWidget *dialog, const QString &text)
+{
+    for (QAbstractButton *candidate : dialog->findChildren<QAbstractButton *>())
+        if (candidate->text() == text)
+            return candidate;
+    return nullptr;
+}
+
+// The item of an open menu whose caption (before its key) is `caption`.
+QAction *menuItem(QMenu *menu, const QString &caption)
+{
+    for (QAction *action : menu->actions())
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == caption)
+            return action;
+    return nullptr;
+}
+
+void clickMenuItem(QMenu *menu, const QString &caption)
+{
+    QAction *action = menuItem(menu, caption);
+    QVERIFY(action && action->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+}
+
+void showActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+} // namespace
+
+void TestForm1::toolButtonKeysClickTheirButtons_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Alt+Left in the text goes back")
+        << "Alt+Left" << "memo3" << "FlatSpeedButton58";
+    QTest::newRow("Alt+Left in the search box goes back")
+        << "Alt+Left" << "Edit4" << "FlatSpeedButton58";
+    QTest::newRow("Alt+Right in the entry list goes forward")
+        << "Alt+Right" << "listbox1" << "FlatSpeedButton59";
+    QTest::newRow("Alt+Right on the spacing buttons goes forward")
+        << "Alt+Right" << "n38" << "FlatSpeedButton59";
+    QTest::newRow("Ctrl+D opens the font dialog") << "Ctrl+D" << "memo3" << "FlatSpeedButton12";
+    QTest::newRow("Ctrl+Shift+D sets the text colour")
+        << "Ctrl+Shift+D" << "memo3" << "FlatSpeedButton13";
+    QTest::newRow("Ctrl+Shift+B sets the background")
+        << "Ctrl+Shift+B" << "SpinEdit1" << "FlatSpeedButton1";
+    QTest::newRow("F1 opens the About window") << "F1" << "Edit4" << "FlatSpeedButton2";
+}
+
+void TestForm1::toolButtonKeysClickTheirButtons()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, focus);
+    QFETCH(QString, button);
+
+    makeAnthology(5);
+    TForm1 form;
+    Form1 = &form;
+    showActive(&form);
+    auto *target = form.findChild<QAbstractButton *>(button);
+    auto *focused = form.findChild<QWidget *>(focus);
+    QVERIFY(target && focused);
+    focused->setFocus();
+    form.listbox1->setItemIndex(2);
+    form.memo3->setFontName("\xba\xda\xcc\xe5"); // 黑体
+    QSignalSpy clicks(target, &QAbstractButton::clicked);
+
+    const bool stepping = button == QLatin1String("FlatSpeedButton58") ||
+                          button == QLatin1String("FlatSpeedButton59");
+    QString modalShown;
+    if (!stepping) {
+        whenModalShows([&](QWidget *modal) {
+            QVERIFY(modal);
+            modalShown = QString::fromLatin1(modal->metaObject()->className());
+            if (auto *colours = qobject_cast<QColorDialog *>(modal)) {
+                colours->setCurrentColor(QColor(0, 0, 255));
+                colours->accept();
+            } else if (QAbstractButton *ok = buttonNamed(modal, QStringLiteral("确定"))) {
+                ok->click();
+            }
+        });
+    }
+    const QKeySequence sequence = QKeySequence::fromString(key);
+    QTest::keyClick(&form, sequence[0].key(), sequence[0].keyboardModifiers());
+    Form1 = nullptr;
+
+    // The button was clicked, once, and its handler did what a mouse click does.
+    QCOMPARE(clicks.size(), 1);
+    if (stepping) {
+        const int entry = button == QLatin1String("FlatSpeedButton58") ? 1 : 3;
+        QCOMPARE(form.listbox1->itemIndex(), entry);
+        QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(entry)});
+        QVERIFY(modalShown.isEmpty());
+    } else if (button == QLatin1String("FlatSpeedButton12")) {
+        QCOMPARE(form.memo3->fontName(), QByteArray("\xcb\xce\xcc\xe5")); // the dialog's 宋体
+    } else if (button == QLatin1String("FlatSpeedButton13")) {
+        QCOMPARE(form.memo3->fontColor(), 0xFF0000);
+    } else if (button == QLatin1String("FlatSpeedButton1")) {
+        QCOMPARE(form.memo3->color(), 0xFF0000);
+    } else {
+        QCOMPARE(modalShown, QStringLiteral("TForm2"));
+    }
+    // The focus stays where the user had it.
+    QCOMPARE(form.focusWidget(), focused);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestForm1::toolButtonHintsNameTheirKeys_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("back") << "FlatSpeedButton58" << "后退 (Alt+Left)";
+    QTest::newRow("forward") << "FlatSpeedButton59" << "前进 (Alt+Right)";
+    QTest::newRow("cut, the text view's key") << "FlatSpeedButton9" << "剪切 (Ctrl+X)";
+    QTest::newRow("copy, the text view's key") << "FlatSpeedButton10" << "复制 (Ctrl+C)";
+    QTest::newRow("paste, the text view's key") << "FlatSpeedButton11" << "粘贴 (Ctrl+V)";
+    QTest::newRow("font") << "FlatSpeedButton12" << "字体 (Ctrl+D)";
+    QTest::newRow("font colour") << "FlatSpeedButton13" << "字颜色 (Ctrl+Shift+D)";
+    QTest::newRow("background colour") << "FlatSpeedButton1" << "背景色 (Ctrl+Shift+B)";
+    QTest::newRow("about") << "FlatSpeedButton2" << "关于 (F1)";
+}
+
+void TestForm1::toolButtonHintsNameTheirKeys()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, hint);
+    makeAnthology(1);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *tool = form.findChild<QWidget *>(button);
+    QVERIFY(tool);
+    QCOMPARE(tool->focusPolicy(), Qt::NoFocus);
+    const QPoint at(20, 20);
+    QHelpEvent hover(QEvent::ToolTip, at, tool->mapToGlobal(at));
+    QApplication::sendEvent(tool, &hover);
+    skin::SkinHint *skinHint = skin::SkinHint::instance();
+    QVERIFY(skinHint);
+    QTRY_VERIFY(skinHint->visibleHint());
+    QCOMPARE(skinHint->text(), hint);
+    skinHint->hideHint();
+}
+
+void TestForm1::windowKeysLeaveTheTextViewItsKeys()
+{
+    makeAnthology(1);
+    TForm1 form;
+    const QList<QShortcut *> shortcuts = form.findChildren<QShortcut *>();
+    QCOMPARE(shortcuts.size(), 6);
+    const QList<QKeySequence> reserved{QKeySequence(QStringLiteral("Ctrl+F")),
+                                       QKeySequence(QStringLiteral("Ctrl+Shift+F")),
+                                       QKeySequence(QStringLiteral("Ctrl+L")),
+                                       QKeySequence(QStringLiteral("Ctrl+T"))};
+    for (QShortcut *shortcut : shortcuts) {
+        const QKeyCombination key = shortcut->key()[0];
+        QVERIFY2(!reserved.contains(shortcut->key()), qPrintable(shortcut->key().toString()));
+        // The text view claims every key it acts on before the window's shortcuts see it.
+        QKeyEvent claim(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+        claim.ignore();
+        QApplication::sendEvent(form.memo3, &claim);
+        QVERIFY2(!claim.isAccepted(), qPrintable(shortcut->key().toString()));
+    }
+}
+
+void TestForm1::editBoxesKeepTheWindowKeysTheyEditWith()
+{
+    // Some desktops' key schemes delete a character with Ctrl+D, which is also the font key.
+    QList<QKeySequence> editing;
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Delete))
+        if (key == QKeySequence(QStringLiteral("Ctrl+D")))
+            editing << key;
+    if (editing.isEmpty())
+        QSKIP("this platform's key scheme edits with none of the tool buttons' keys");
+
+    makeAnthology(1);
+    TForm1 form;
+    showActive(&form);
+    QSignalSpy fontClicks(form.FlatSpeedButton12, &QAbstractButton::clicked);
+    // Should the font dialog open all the same, it is closed again.
+    const auto pressCtrlD = [](QWidget *box) {
+        whenModalShows([](QWidget *) {});
+        QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    form.Edit4->setFocus();
+    QTest::keyClicks(form.Edit4, QStringLiteral("Li Bai"));
+    form.Edit4->setCursorPosition(0);
+    pressCtrlD(form.Edit4);
+    QCOMPARE(form.Edit4->text(), QStringLiteral("i Bai"));
+    form.SpinEdit1->setFocus();
+    QTest::keyClick(form.SpinEdit1, Qt::Key_Home);
+    pressCtrlD(form.SpinEdit1);
+    QCOMPARE(form.SpinEdit1->findChild<QLineEdit *>()->text(), QStringLiteral("1"));
+    QCOMPARE(fontClicks.size(), 0);
+}
+
+void TestForm1::rightClickInTheTextOpensTheSkinnedEditMenu()
+{
+    makeAnthology(1, "some text");
+    TForm1 form;
+    showActive(&form);
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    form.memo3->setSelection({1, 1}, {1, 6});
+    const QPoint at = form.memo3->viewport()->mapTo(&form, QPoint(100, 5));
+    // Through the window, as the window system delivers a click.
+    QTest::mouseClick(form.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+
+    auto *menu = qobject_cast<skin::SkinPopupMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QVERIFY(menu->geometry().contains(form.mapToGlobal(at) + QPoint(2, 2)));
+    QStringList enabled;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator() && action->isEnabled())
+            enabled << action->text().section(QLatin1Char('\t'), 0, 0);
+    QCOMPARE(enabled, (QStringList{"剪切", "复制", "粘贴", "删除", "全选"}));
+    // The right click left the selection for the menu to act on.
+    QCOMPARE(form.memo3->selText(), QByteArray("some "));
+
+    clickMenuItem(menu, QStringLiteral("删除"));
+    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"text"});
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(QApplication::focusWidget(), form.memo3);
+
+    // The Menu key opens it again at the caret; undo there takes the deletion back.
+    QTest::keyClick(form.memo3, Qt::Key_Menu);
+    menu = qobject_cast<skin::SkinPopupMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    clickMenuItem(menu, QStringLiteral("撤销"));
+    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"some text"});
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestForm1::editMenuClipboardFailureShowsTheBox()
+{
+    // As from the keys: the error box, and the program goes on.
+    makeAnthology(2, "some text");
+    BrokenClipboard clipboard;
+    TForm1 form;
+    form.memo3->setClipboardAccess(&clipboard);
+    showActive(&form);
+    form.memo3->setFocus();
+    QTest::keyClick(form.memo3, Qt::Key_A, Qt::ControlModifier);
+    for (const QString &item : {QStringLiteral("复制"), QStringLiteral("剪切")}) {
+        QTest::keyClick(form.memo3, Qt::Key_F10, Qt::ShiftModifier);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        // Nothing could be read from the clipboard, so pasting is not offered.
+        QVERIFY(!menuItem(menu, QStringLiteral("粘贴"))->isEnabled());
+        clickMenuItem(menu, item);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+    QCOMPARE(m_messages.size(), 2);
+    for (const app::MessageBoxRequest &box : m_messages) {
+        QCOMPARE(box.text, QStringLiteral("Clipboard copy operation failed."));
+        QCOMPARE(box.caption, QStringLiteral("Odelane"));
+        QCOMPARE(box.icon, app::MessageIcon::Error);
+    }
+    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"some text"});
+    form.memo3->setClipboardAccess(nullptr);
 }
 
 QTEST_MAIN(TestForm1)

@@ -10,6 +10,7 @@
 #include "windowdriver.h"
 #include "windowscratch.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
@@ -33,6 +34,21 @@ QPoint textPoint(TSynEditor *view)
 QPoint marginPoint(TSynEditor *view)
 {
     return QPoint(1, view->rowHeight() / 2);
+}
+
+// Clicks the item of the open pop-up menu whose caption (before its key) is `caption`.
+void clickMenuItem(const QString &caption)
+{
+    auto *menu = qobject_cast<skin::SkinPopupMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    for (QAction *action : menu->actions()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == caption) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(action).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(caption));
 }
 
 int countPixels(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &test)
@@ -59,6 +75,7 @@ private slots:
     void doubleClickOpensAndClosesAfterSelectingAWord_data();
     void doubleClickOpensAndClosesAfterSelectingAWord();
     void readerScrollBarIsFlat();
+    void rightClickInTheReaderOpensItsSkinnedEditMenu();
 
 private:
     std::unique_ptr<WindowScratch> m_folder;
@@ -276,6 +293,29 @@ void TestForm3::readerScrollBarIsFlat()
     TForm3 reader;
     QVERIFY(
         qobject_cast<controls::FlatScrollBarStyle *>(reader.memo3->verticalScrollBar()->style()));
+}
+
+void TestForm3::rightClickInTheReaderOpensItsSkinnedEditMenu()
+{
+    TSynEditor *main = m_form->memo3;
+    const QList<QByteArray> mainLines = main->lines();
+    bool edited = false;
+    whenModalShows([&](QWidget *) {
+        TSynEditor *reader = Form3->memo3;
+        const QPoint at = reader->viewport()->mapTo(Form3, textPoint(reader));
+        QTest::mouseClick(Form3->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        clickMenuItem(QStringLiteral("全选"));
+        QCOMPARE(reader->selText().left(13), QByteArray("abc def ghi\r\n"));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTest::mouseClick(Form3->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        clickMenuItem(QStringLiteral("删除"));
+        edited = reader->lines() == QList<QByteArray>{""};
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        Form3->close();
+    });
+    m_form->memo3DblClick(main);
+    QVERIFY(edited);
+    QCOMPARE(main->lines(), mainLines);
 }
 
 QTEST_MAIN(TestForm3)

@@ -10,10 +10,12 @@
 #include "textsamples.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -36,20 +38,65 @@ QString coordText(BufferCoord c)
     return QStringLiteral("(%1, %2)").arg(c.line).arg(c.column);
 }
 
-// A clipboard that fails as told, or holds what the view gave it.
+// A clipboard that fails as told, or holds what the view gave it; with hasSelection, a desktop
+// selection beside it as X11 keeps one.
 class FakeClipboard : public textview::ClipboardAccess {
 public:
     bool canOpen = true;
     bool acceptsData = true;
+    bool hasSelection = false;
     std::unique_ptr<QMimeData> content = std::make_unique<QMimeData>();
+    std::unique_ptr<QMimeData> selection = std::make_unique<QMimeData>();
+    int selectionWrites = 0;
 
-    const QMimeData *mimeData() override { return canOpen ? content.get() : nullptr; }
-    bool setMimeData(std::unique_ptr<QMimeData> data) override
+    const QMimeData *mimeData(textview::ClipboardMode mode) override
+    {
+        if (!canOpen)
+            return nullptr;
+        return mode == textview::ClipboardMode::Selection ? selection.get() : content.get();
+    }
+    bool setMimeData(std::unique_ptr<QMimeData> data, textview::ClipboardMode mode) override
     {
         if (!acceptsData)
             return false;
-        content = std::move(data);
+        if (mode == textview::ClipboardMode::Selection) {
+            selection = std::move(data);
+            ++selectionWrites;
+        } else {
+            content = std::move(data);
+        }
         return true;
+    }
+    bool supportsSelection() const override { return hasSelection; }
+};
+
+// The view's editing menu as a window would show it.
+struct EditMenu {
+    QMenu menu;
+
+    explicit EditMenu(TSynEditor *view) { view->addEditActions(menu); }
+
+    QAction *item(const QString &caption) const
+    {
+        for (QAction *action : menu.actions())
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == caption)
+                return action;
+        qWarning("no menu item %s", qPrintable(caption));
+        return nullptr;
+    }
+    QStringList enabledItems() const
+    {
+        QStringList names;
+        for (QAction *action : menu.actions())
+            if (!action->isSeparator() && action->isEnabled())
+                names << action->text().section(QLatin1Char('\t'), 0, 0);
+        return names;
+    }
+    void trigger(const QString &caption) const
+    {
+        QAction *action = item(caption);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
     }
 };
 
@@ -116,6 +163,19 @@ private slots:
     void doubleClickInTheMarginOnlyRaisesTheEvent();
     void selectionAndCaretAreDrawn();
     void scrollHintNamesTheTopLineWhileTheThumbIsDragged();
+
+    void editMenuOffersOnlyWhatCanAct_data();
+    void editMenuOffersOnlyWhatCanAct();
+    void editMenuItemsEditAsTheirKeysOneStepEach();
+    void editMenuClipboardFailuresAreReportedBySignal();
+    void rightClickMenuKeyAndShiftF10AskForTheMenu_data();
+    void rightClickMenuKeyAndShiftF10AskForTheMenu();
+    void selectingPutsTheTextOnTheDesktopSelection_data();
+    void selectingPutsTheTextOnTheDesktopSelection();
+    void movingTheCaretOrEditingLeavesTheDesktopSelection();
+    void middleClickPastesTheDesktopSelectionAsOneStep();
+    void middleClickChangesNothingWithoutASelectionToPaste_data();
+    void middleClickChangesNothingWithoutASelectionToPaste();
 
 private:
     TSynEditor *makeView(QSize size = QSize(473, 409));
@@ -979,6 +1039,351 @@ void TestTextEdit::scrollHintNamesTheTopLineWhileTheThumbIsDragged()
     QVERIFY(!view->scrollHintVisible());
     const QImage after = view->viewport()->grab().toImage();
     QVERIFY(QColor(after.pixel(box.left() + 3, box.top() + 3)) != QColor(239, 239, 239));
+}
+
+void TestTextEdit::editMenuOffersOnlyWhatCanAct_data()
+{
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("history"); // "", "edited" or "undone"
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("clipboard"); // "", "text", "own", "picture", "nul"
+    QTest::addColumn<QStringList>("enabled");
+
+    using L = QList<QByteArray>;
+    QTest::newRow("caret only, empty clipboard")
+        << L{"some text"} << false << "" << false << "" << QStringList{"全选"};
+    QTest::newRow("selection and text on the clipboard")
+        << L{"some text"} << true << "" << false << "text"
+        << QStringList{"剪切", "复制", "粘贴", "删除", "全选"};
+    QTest::newRow("the view's own bytes on the clipboard")
+        << L{"some text"} << false << "" << false << "own" << QStringList{"粘贴", "全选"};
+    QTest::newRow("only a picture on the clipboard")
+        << L{"some text"} << false << "" << false << "picture" << QStringList{"全选"};
+    QTest::newRow("clipboard text that ends at once")
+        << L{"some text"} << false << "" << false << "nul" << QStringList{"全选"};
+    QTest::newRow("after an edit")
+        << L{"some text"} << false << "edited" << false << "" << QStringList{"撤销", "全选"};
+    QTest::newRow("after an edit undone")
+        << L{"some text"} << false << "undone" << false << "" << QStringList{"重做", "全选"};
+    QTest::newRow("read-only: copying and selecting only")
+        << L{"some text"} << true << "edited" << true << "text" << QStringList{"复制", "全选"};
+    QTest::newRow("no lines, text on the clipboard")
+        << L{} << false << "" << false << "text" << QStringList{"粘贴"};
+    QTest::newRow("one empty line") << L{""} << false << "" << false << "" << QStringList{};
+    QTest::newRow("empty lines are text")
+        << L{"", ""} << false << "" << false << "" << QStringList{"全选"};
+}
+
+void TestTextEdit::editMenuOffersOnlyWhatCanAct()
+{
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(bool, selected);
+    QFETCH(QString, history);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, enabled);
+
+    FakeClipboard fake;
+    TSynEditor *view = makeView();
+    view->setClipboardAccess(&fake);
+    view->setTextLines({lines, LineBreak::CR});
+    if (!history.isEmpty()) {
+        QTest::keyClicks(view, "x");
+        if (history == QLatin1String("undone"))
+            view->undo();
+    }
+    if (selected)
+        view->setSelection({1, 1}, {1, 5});
+    view->setReadOnly(readOnly);
+    if (clipboard == QLatin1String("text"))
+        fake.content->setText(QStringLiteral("pasted"));
+    else if (clipboard == QLatin1String("own"))
+        fake.content->setData(textview::kGbkMimeType, "own");
+    else if (clipboard == QLatin1String("picture"))
+        fake.content->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    else if (clipboard == QLatin1String("nul"))
+        fake.content->setText(QChar(0) + QStringLiteral("hidden"));
+
+    const EditMenu menu(view);
+    QCOMPARE(menu.enabledItems(), enabled);
+    // The items and their separators, in the usual order, with the keys that do the same.
+    QStringList texts;
+    for (QAction *action : menu.menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts,
+             (QStringList{"撤销\tCtrl+Z", "重做\tCtrl+Y", "-", "剪切\tCtrl+X", "复制\tCtrl+C",
+                          "粘贴\tCtrl+V", "删除\tDel", "-", "全选\tCtrl+A"}));
+}
+
+void TestTextEdit::editMenuItemsEditAsTheirKeysOneStepEach()
+{
+    FakeClipboard fake;
+    TSynEditor *view = makeView();
+    view->setClipboardAccess(&fake);
+    const QList<QByteArray> before{"alpha beta", "gamma"};
+    view->setTextLines({before, LineBreak::CR});
+
+    view->setSelection({1, 7}, {2, 3}); // "beta", a line break, "ga"
+    EditMenu(view).trigger(QStringLiteral("剪切"));
+    QCOMPARE(view->lines(), QList<QByteArray>{"alpha mma"});
+    QCOMPARE(fake.content->data(textview::kGbkMimeType), QByteArray("beta\r\nga"));
+
+    view->setSelection({1, 1}, {1, 6}); // "alpha"
+    EditMenu(view).trigger(QStringLiteral("复制"));
+    QCOMPARE(fake.content->text(), QStringLiteral("alpha"));
+    EditMenu(view).trigger(QStringLiteral("删除"));
+    QCOMPARE(view->lines(), QList<QByteArray>{" mma"});
+
+    view->setCaretXY({1, 5});
+    EditMenu(view).trigger(QStringLiteral("粘贴"));
+    QCOMPARE(view->lines(), QList<QByteArray>{" mmaalpha"});
+
+    EditMenu(view).trigger(QStringLiteral("全选"));
+    QCOMPARE(view->selText(), QByteArray(" mmaalpha"));
+
+    // Each edit was one step: undo from the menu walks back through paste, delete and cut.
+    EditMenu(view).trigger(QStringLiteral("撤销"));
+    QCOMPARE(view->lines(), QList<QByteArray>{" mma"});
+    EditMenu(view).trigger(QStringLiteral("撤销"));
+    QCOMPARE(view->lines(), QList<QByteArray>{"alpha mma"});
+    EditMenu(view).trigger(QStringLiteral("撤销"));
+    QCOMPARE(view->lines(), before);
+    QVERIFY(!view->canUndo());
+    EditMenu(view).trigger(QStringLiteral("重做"));
+    QCOMPARE(view->lines(), QList<QByteArray>{"alpha mma"});
+}
+
+void TestTextEdit::editMenuClipboardFailuresAreReportedBySignal()
+{
+    // No error leaves the menu's slots: nothing reaches the application object.
+    QList<app::MessageBoxRequest> seen;
+    app::setMessageHook([&](const app::MessageBoxRequest &r) { seen.append(r); });
+    FakeClipboard fake;
+    TSynEditor *view = makeView();
+    QSignalSpy failures(view, &TSynEditor::clipboardFailed);
+    view->setClipboardAccess(&fake);
+    const QList<QByteArray> text{"some text"};
+    view->setTextLines({text, LineBreak::CR});
+    view->setSelection({1, 1}, {1, 5});
+    fake.acceptsData = false;
+    EditMenu(view).trigger(QStringLiteral("复制"));
+    EditMenu(view).trigger(QStringLiteral("剪切"));
+    fake.content->setData(textview::kGbkMimeType, QByteArray());
+    EditMenu(view).trigger(QStringLiteral("粘贴"));
+    app::setMessageHook({});
+
+    QVERIFY(seen.isEmpty());
+    QCOMPARE(failures.size(), 3);
+    QCOMPARE(failures[0][0].toString(), QStringLiteral("Clipboard copy operation failed"));
+    QCOMPARE(failures[1][0].toString(), QStringLiteral("Clipboard copy operation failed"));
+    QCOMPARE(failures[2][0].toString(), QStringLiteral("Clipboard paste operation failed."));
+    QCOMPARE(view->lines(), text);
+    QVERIFY(!view->canUndo());
+}
+
+void TestTextEdit::rightClickMenuKeyAndShiftF10AskForTheMenu_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<bool>("atCaret"); // else under the mouse
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("right click") << "mouse" << false << true;
+    QTest::newRow("Menu key") << "Menu" << true << true;
+    QTest::newRow("Shift+F10") << "Shift+F10" << true << true;
+    QTest::newRow("the desktop's keyboard request") << "keyboard" << true << true;
+    QTest::newRow("F10 alone") << "F10" << false << false;
+    QTest::newRow("Ctrl+Menu") << "Ctrl+Menu" << false << false;
+}
+
+void TestTextEdit::rightClickMenuKeyAndShiftF10AskForTheMenu()
+{
+    QFETCH(QString, request);
+    QFETCH(bool, atCaret);
+    QFETCH(bool, asked);
+
+    TSynEditor *view = makeView();
+    view->setTextLines({{"first line", "second line"}, LineBreak::CR});
+    view->setLineSpacingRule(lsDouble);
+    view->setCaretXY({2, 4});
+    QSignalSpy requests(view, &TSynEditor::contextMenuRequested);
+    const QPoint mouse(200, 150);
+    if (request == QLatin1String("mouse")) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, mouse,
+                                view->viewport()->mapToGlobal(mouse));
+        QCoreApplication::sendEvent(view->viewport(), &event);
+    } else if (request == QLatin1String("keyboard")) {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, mouse, view->mapToGlobal(mouse));
+        QCoreApplication::sendEvent(view, &event);
+    } else {
+        const QKeySequence key = QKeySequence::fromString(request);
+        QTest::keyClick(view, key[0].key(), key[0].keyboardModifiers());
+    }
+
+    QCOMPARE(requests.size(), asked ? 1 : 0);
+    if (!asked)
+        return;
+    // From the keyboard the menu opens just below the caret: the bottom of its text cell.
+    const QPoint cell = view->pointFromPos({2, 4});
+    const QPoint belowCaret(cell.x(), cell.y() + (view->rowHeight() - view->textHeight()) / 2 +
+                                          view->textHeight());
+    const QPoint expected = view->viewport()->mapToGlobal(atCaret ? belowCaret : mouse);
+    QCOMPARE(requests[0][0].toPoint(), expected);
+    QCOMPARE(view->caretXY(), (BufferCoord{2, 4}));
+}
+
+void TestTextEdit::selectingPutsTheTextOnTheDesktopSelection_data()
+{
+    QTest::addColumn<std::function<void(TSynEditor *)>>("select");
+    QTest::addColumn<QByteArray>("selected");
+
+    using Select = std::function<void(TSynEditor *)>;
+    const auto at = [](TSynEditor *v, int line, int column) {
+        return v->pointFromPos({line, column}) + QPoint(1, v->rowHeight() / 2);
+    };
+    QTest::newRow("dragging with the mouse") << Select([at](TSynEditor *v) {
+        QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, at(v, 1, 3));
+        QTest::mouseMove(v->viewport(), at(v, 2, 3));
+        QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, at(v, 2, 3));
+    }) << QByteArray("e two\r\n" + chinese(1));
+    QTest::newRow("shift+click") << Select([at](TSynEditor *v) {
+        v->setCaretXY({1, 5});
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(v, 1, 8));
+    }) << QByteArray("two");
+    QTest::newRow("shift and the arrow keys") << Select([](TSynEditor *v) {
+        v->setCaretXY({1, 1});
+        typeKeys(v, {Qt::SHIFT | Qt::Key_Right, Qt::SHIFT | Qt::Key_Right,
+                     Qt::SHIFT | Qt::CTRL | Qt::Key_Right});
+    }) << QByteArray("one ");
+    QTest::newRow("ctrl+a") << Select([](TSynEditor *v) {
+        QTest::keyClick(v, Qt::Key_A, Qt::ControlModifier);
+    }) << QByteArray("one two\r\n" + chinese(3));
+    QTest::newRow("double-click on a word") << Select([at](TSynEditor *v) {
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at(v, 2, 3));
+    }) << chinese(3);
+    QTest::newRow("select all in the menu")
+        << Select([](TSynEditor *v) { EditMenu(v).trigger(QStringLiteral("全选")); })
+        << QByteArray("one two\r\n" + chinese(3));
+}
+
+void TestTextEdit::selectingPutsTheTextOnTheDesktopSelection()
+{
+    QFETCH(std::function<void(TSynEditor *)>, select);
+    QFETCH(QByteArray, selected);
+
+    FakeClipboard fake;
+    fake.hasSelection = true;
+    fake.content->setText(QStringLiteral("clipboard"));
+    TSynEditor *view = makeView();
+    view->setClipboardAccess(&fake);
+    view->setTextLines({{"one two", chinese(3)}, LineBreak::CR});
+    select(view);
+    QCOMPARE(view->selText(), selected);
+    // The same data as a copy: the exact bytes and the text; the clipboard keeps its own.
+    QCOMPARE(fake.selection->data(textview::kGbkMimeType), selected);
+    QCOMPARE(fake.selection->text(), gbk::toUnicode(selected));
+    QCOMPARE(fake.content->text(), QStringLiteral("clipboard"));
+
+    // A desktop without a selection is left alone.
+    FakeClipboard plain;
+    view->setClipboardAccess(&plain);
+    view->setCaretXY({1, 1});
+    select(view);
+    QCOMPARE(plain.selectionWrites, 0);
+}
+
+void TestTextEdit::movingTheCaretOrEditingLeavesTheDesktopSelection()
+{
+    FakeClipboard fake;
+    fake.hasSelection = true;
+    TSynEditor *view = makeView();
+    view->setClipboardAccess(&fake);
+    view->setTextLines({{"one two", "three"}, LineBreak::CR});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->pointFromPos({1, 3}) + QPoint(1, 3));
+    typeKeys(view, {Qt::Key_Right, Qt::Key_Down, Qt::CTRL | Qt::Key_End});
+    QTest::keyClicks(view, "typed");
+    // Selecting from the program, as undo or a load do, is not the user's selection either.
+    view->setSelection({1, 1}, {1, 4});
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QCOMPARE(fake.selectionWrites, 0);
+}
+
+void TestTextEdit::middleClickPastesTheDesktopSelectionAsOneStep()
+{
+    FakeClipboard fake;
+    fake.hasSelection = true;
+    fake.content->setText(QStringLiteral("clipboard"));
+    TSynEditor *view = makeView();
+    view->setClipboardAccess(&fake);
+    const QList<QByteArray> before{"alpha beta", "gamma"};
+    view->setTextLines({before, LineBreak::CR});
+    const auto at = [view](int line, int column) {
+        return view->pointFromPos({line, column}) + QPoint(1, view->rowHeight() / 2);
+    };
+
+    // Text selected in another program, two lines, goes in where the button is released.
+    fake.selection->setText(QStringLiteral("X\nY"));
+    view->setSelection({1, 1}, {1, 3});
+    QTest::mouseClick(view->viewport(), Qt::MiddleButton, Qt::NoModifier, at(2, 3));
+    QCOMPARE(view->lines(), (QList<QByteArray>{"alpha beta", "gaX", "Ymma"}));
+    QCOMPARE(view->caretXY(), (BufferCoord{3, 2}));
+    QCOMPARE(fake.content->text(), QStringLiteral("clipboard"));
+
+    // Text selected in the view itself is copied by a middle click elsewhere in it.
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 8));
+    QCOMPARE(view->selText(), QByteArray("beta"));
+    QTest::mouseClick(view->viewport(), Qt::MiddleButton, Qt::NoModifier, at(1, 1));
+    QCOMPARE(view->lines(), (QList<QByteArray>{"betaalpha beta", "gaX", "Ymma"}));
+
+    // Each paste is one step.
+    view->undo();
+    QCOMPARE(view->lines(), (QList<QByteArray>{"alpha beta", "gaX", "Ymma"}));
+    view->undo();
+    QCOMPARE(view->lines(), before);
+    QVERIFY(!view->canUndo());
+}
+
+void TestTextEdit::middleClickChangesNothingWithoutASelectionToPaste_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("read-only view") << "read-only"
+                                    << "";
+    QTest::newRow("nothing selected anywhere") << "empty"
+                                               << "";
+    QTest::newRow("a desktop without a selection") << "unsupported"
+                                                   << "";
+    QTest::newRow("the view's own bytes lost on the way") << "broken"
+                                                          << "Clipboard paste operation failed.";
+}
+
+void TestTextEdit::middleClickChangesNothingWithoutASelectionToPaste()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reported);
+
+    FakeClipboard fake;
+    fake.hasSelection = fault != QLatin1String("unsupported");
+    fake.selection->setText(QStringLiteral("pasted"));
+    if (fault == QLatin1String("empty"))
+        fake.selection = std::make_unique<QMimeData>();
+    else if (fault == QLatin1String("broken"))
+        fake.selection->setData(textview::kGbkMimeType, QByteArray());
+    TSynEditor *view = makeView();
+    view->setClipboardAccess(&fake);
+    QSignalSpy failures(view, &TSynEditor::clipboardFailed);
+    view->setTextLines({{"some text"}, LineBreak::CR});
+    view->setReadOnly(fault == QLatin1String("read-only"));
+    view->setCaretXY({1, 3});
+    QTest::mouseClick(view->viewport(), Qt::MiddleButton, Qt::NoModifier,
+                      view->pointFromPos({1, 7}) + QPoint(1, 3));
+    QCOMPARE(view->lines(), QList<QByteArray>{"some text"});
+    QVERIFY(!view->canUndo());
+    QCOMPARE(failures.size(), reported.isEmpty() ? 0 : 1);
+    if (!reported.isEmpty())
+        QCOMPARE(failures[0][0].toString(), reported);
+    else
+        QCOMPARE(view->caretXY(), (BufferCoord{1, 3}));
 }
 
 int main(int argc, char **argv)

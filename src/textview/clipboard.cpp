@@ -10,23 +10,44 @@ namespace textview {
 
 namespace {
 
+QClipboard::Mode qtMode(ClipboardMode mode)
+{
+    return mode == ClipboardMode::Selection ? QClipboard::Selection : QClipboard::Clipboard;
+}
+
 class SystemClipboard : public ClipboardAccess {
 public:
-    const QMimeData *mimeData() override
+    const QMimeData *mimeData(ClipboardMode mode) override
     {
         QClipboard *clipboard = QGuiApplication::clipboard();
-        return clipboard ? clipboard->mimeData() : nullptr;
+        return clipboard ? clipboard->mimeData(qtMode(mode)) : nullptr;
     }
 
-    bool setMimeData(std::unique_ptr<QMimeData> data) override
+    bool setMimeData(std::unique_ptr<QMimeData> data, ClipboardMode mode) override
     {
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (!clipboard)
             return false;
-        clipboard->setMimeData(data.release());
-        return clipboard->mimeData() != nullptr;
+        clipboard->setMimeData(data.release(), qtMode(mode));
+        return clipboard->mimeData(qtMode(mode)) != nullptr;
+    }
+
+    bool supportsSelection() const override
+    {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        return clipboard && clipboard->supportsSelection();
     }
 };
+
+// The system's text format ends at its first NUL.
+QString textBeforeNul(const QMimeData &data)
+{
+    QString text = data.text();
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
+}
 
 TextPieces splitLines(QByteArrayView bytes)
 {
@@ -74,14 +95,17 @@ bool pastedText(const QMimeData &data, TextPieces &pieces)
     }
     if (!data.hasText())
         return false;
-    QString text = data.text();
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
+    const QString text = textBeforeNul(data);
     if (text.isEmpty())
         return false;
     pieces = splitLines(gbk::fromUnicode(text));
     return true;
+}
+
+bool offersText(const QMimeData &data)
+{
+    return data.hasFormat(QString::fromLatin1(kGbkMimeType)) ||
+           (data.hasText() && !textBeforeNul(data).isEmpty());
 }
 
 } // namespace textview

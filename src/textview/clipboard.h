@@ -21,14 +21,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The desktop's two places for text in transit: the clipboard of cut, copy and paste, and the
+// selection that X11 desktops fill with whatever text the user selects and paste with the middle
+// mouse button (PRIMARY).
+enum class ClipboardMode { Clipboard, Selection };
+
 // The system clipboard as the view uses it; tests put a failing or recording one in its place.
 class ClipboardAccess {
 public:
     virtual ~ClipboardAccess() = default;
-    // The clipboard's content; nullptr when the clipboard cannot be opened.
-    virtual const QMimeData *mimeData() = 0;
-    // Hands `data` to the clipboard; false when the system refused it.
-    virtual bool setMimeData(std::unique_ptr<QMimeData> data) = 0;
+    // The content of the clipboard or of the selection; nullptr when it cannot be opened.
+    virtual const QMimeData *mimeData(ClipboardMode mode) = 0;
+    // Hands `data` to the clipboard or to the selection; false when the system refused it.
+    virtual bool setMimeData(std::unique_ptr<QMimeData> data, ClipboardMode mode) = 0;
+    // Whether the desktop keeps a selection apart from the clipboard (X11 does).
+    virtual bool supportsSelection() const = 0;
 
     // The application's clipboard.
     static ClipboardAccess &system();
@@ -43,5 +50,9 @@ std::unique_ptr<QMimeData> clipboardData(const TextPieces &pieces);
 // starts a new piece. False when the clipboard holds no text; throws ClipboardError when the
 // private data cannot be read.
 bool pastedText(const QMimeData &data, TextPieces &pieces);
+
+// Whether a paste of `data` would insert something or report a failure, that is whether
+// pastedText returns true or throws; it reads no data.
+bool offersText(const QMimeData &data);
 
 } // namespace textview

@@ -12,6 +12,10 @@
 #include <QFlags>
 #include <QPoint>
 
+#include <functional>
+
+class QMenu;
+
 enum TLineSpacingRule { lsSingle = 0, lsOneAndHalf = 1, lsDouble = 2, lsSpecified = 3 };
 
 enum TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
@@ -57,7 +61,8 @@ struct BufferCoord {
 
 namespace textview {
 class ClipboardAccess;
-}
+enum class ClipboardMode;
+} // namespace textview
 
 // The word-wrapping text view: GBK byte lines on a fixed grid of one cell per byte, rows spaced
 // by a rule, a ruled line under every row and the caret's row highlighted. The viewport is the
@@ -122,18 +127,26 @@ public:
     void setSelection(BufferCoord anchor, BufferCoord caret);
     void selectAll();
 
-    // One undo step each. Cut and paste do nothing in a read-only view; clipboard failures
-    // throw textview::ClipboardError with the message for the user, leaving the text unchanged.
-    // From the view's own keys such a failure is reported by clipboardFailed instead.
+    // One undo step each. Cut, paste and delete do nothing in a read-only view; clipboard
+    // failures throw textview::ClipboardError with the message for the user, leaving the text
+    // unchanged. From the view's own keys, its menu and the middle button such a failure is
+    // reported by clipboardFailed instead.
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();
+    void deleteSelection();
     bool canUndo() const;
     bool canRedo() const;
+    // Whether a paste would act: an editable view and text on the clipboard.
+    bool canPaste() const;
     void undo();
     void redo();
     // The clipboard the view works with; nullptr for the system's.
     void setClipboardAccess(textview::ClipboardAccess *clipboard);
+
+    // Adds the editing commands to a menu that the window draws: 撤销, 重做, 剪切, 复制, 粘贴, 删除
+    // and 全选, each enabled only when it can act now and running what its key runs.
+    void addEditActions(QMenu &menu);
 
     // Hit-testing and the caret's place, in viewport coordinates. pointFromPos gives the top
     // left of the position's cell in its row band; posFromPoint the character boundary nearest
@@ -161,8 +174,12 @@ public:
 
 signals:
     void dblClick();
-    // A cut, copy or paste from the keyboard failed; `message` is the text for the user.
+    // A cut, copy or paste from the keyboard, the menu or the middle button failed; `message`
+    // is the text for the user.
     void clipboardFailed(const QString &message);
+    // The user asked for the editing menu: a right click, the Menu key or Shift+F10. The menu
+    // belongs at globalPos, under the mouse or just below the caret.
+    void contextMenuRequested(const QPoint &globalPos);
     // The text changed: an edit, or the whole text replaced.
     void textChanged();
 
@@ -182,6 +199,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     enum class MouseMode { None, Selecting, MaybeDrag, Dragging };
@@ -212,6 +230,7 @@ private:
         RowEnd,
         TextStart,
         TextEnd,
+        ContextMenu,
     };
     // What a key does in the view; moves with `extend` select on the way.
     struct KeyAction {
@@ -249,6 +268,15 @@ private:
     void applyUndoSelection(const textview::Selection &selection);
     static KeyAction keyActionOf(const QKeyEvent *event);
     void runKeyAction(KeyAction action);
+    // Runs one command of the user's (a key, a menu item, the middle button): a clipboard
+    // failure is reported by clipboardFailed, and a selection the command made goes to the
+    // desktop's selection.
+    void runUserCommand(const std::function<void()> &command);
+    // Puts the selected text on the desktop's selection, where it has one.
+    void publishSelection();
+    void pasteFrom(textview::ClipboardMode mode);
+    // Where the menu opened from the keyboard belongs: just below the caret, in the view.
+    QPoint caretMenuPos() const;
     // Leaves selecting or dragging: no auto-scroll, the text cursor back.
     void endMouseMode();
     textview::ClipboardAccess &clipboard() const;

@@ -1,13 +1,16 @@
 // The text view's editing side: caret and selection in the text, keys, input methods,
-// clipboard and undo. Layout and painting of the rows live in tsyneditor.cpp; hit-testing, the
-// mouse, the caret's drawing and the scroll hint in tsyneditormouse.cpp.
+// clipboard, the desktop's selection, the editing menu's commands and undo. Layout and painting of
+// the rows live in tsyneditor.cpp; hit-testing, the mouse, the caret's drawing and the scroll hint
+// in tsyneditormouse.cpp.
 
 #include "gbk/codec.h"
 #include "textview/clipboard.h"
 #include "textview/tsyneditor.h"
 
+#include <QAction>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <climits>
 #include <vector>
 
+using textview::ClipboardMode;
 using textview::EditKind;
 using textview::RowSpan;
 using textview::Selection;
@@ -332,6 +336,11 @@ void TSynEditor::moveSelectionTo(TextPos target)
     placeCaret(start, {stop, false}, true);
 }
 
+void TSynEditor::deleteSelection()
+{
+    deleteRange(selBegin(), selEnd(), EditKind::Other);
+}
+
 bool TSynEditor::canUndo() const
 {
     return !m_readOnly && m_lines.canUndo();
@@ -340,6 +349,14 @@ bool TSynEditor::canUndo() const
 bool TSynEditor::canRedo() const
 {
     return !m_readOnly && m_lines.canRedo();
+}
+
+bool TSynEditor::canPaste() const
+{
+    if (m_readOnly)
+        return false;
+    const QMimeData *data = clipboard().mimeData(ClipboardMode::Clipboard);
+    return data && textview::offersText(*data);
 }
 
 void TSynEditor::undo()
@@ -376,7 +393,8 @@ void TSynEditor::copyToClipboard()
 {
     if (!selAvail())
         return;
-    if (!clipboard().setMimeData(textview::clipboardData(m_lines.textIn(selBegin(), selEnd()))))
+    if (!clipboard().setMimeData(textview::clipboardData(m_lines.textIn(selBegin(), selEnd())),
+                                 ClipboardMode::Clipboard))
         throw textview::ClipboardError("Clipboard copy operation failed");
 }
 
@@ -391,14 +409,71 @@ void TSynEditor::cutToClipboard()
 
 void TSynEditor::pasteFromClipboard()
 {
+    pasteFrom(ClipboardMode::Clipboard);
+}
+
+void TSynEditor::pasteFrom(ClipboardMode mode)
+{
     if (m_readOnly)
         return;
-    const QMimeData *data = clipboard().mimeData();
+    const QMimeData *data = clipboard().mimeData(mode);
     if (!data)
         throw textview::ClipboardError("Cannot open clipboard");
     TextPieces pieces;
     if (textview::pastedText(*data, pieces))
         insertPieces(pieces, EditKind::Other);
+}
+
+void TSynEditor::publishSelection()
+{
+    if (!selAvail() || !clipboard().supportsSelection())
+        return;
+    // The desktop's selection is a convenience beside the clipboard: when the system refuses
+    // it, the user's text and clipboard are as they were, so nothing is reported.
+    clipboard().setMimeData(textview::clipboardData(m_lines.textIn(selBegin(), selEnd())),
+                            ClipboardMode::Selection);
+}
+
+void TSynEditor::runUserCommand(const std::function<void()> &command)
+{
+    const TextPos anchor = m_anchor;
+    const TextPos caret = caretPos();
+    // Errors never leave an event handler or a slot: Qt's frames below them cannot unwind.
+    try {
+        command();
+    } catch (const textview::ClipboardError &error) {
+        emit clipboardFailed(QString::fromUtf8(error.what()));
+    }
+    if (m_anchor != anchor || caretPos() != caret)
+        publishSelection();
+}
+
+void TSynEditor::addEditActions(QMenu &menu)
+{
+    const bool hasText =
+        m_lines.count() > 1 || (m_lines.count() == 1 && !m_lines.lines()[0].isEmpty());
+    const struct {
+        const char *text;
+        bool enabled;
+        void (TSynEditor::*command)();
+        bool separatorAfter;
+    } items[] = {
+        {"撤销\tCtrl+Z", canUndo(), &TSynEditor::undo, false},
+        {"重做\tCtrl+Y", canRedo(), &TSynEditor::redo, true},
+        {"剪切\tCtrl+X", !m_readOnly && selAvail(), &TSynEditor::cutToClipboard, false},
+        {"复制\tCtrl+C", selAvail(), &TSynEditor::copyToClipboard, false},
+        {"粘贴\tCtrl+V", canPaste(), &TSynEditor::pasteFromClipboard, false},
+        {"删除\tDel", !m_readOnly && selAvail(), &TSynEditor::deleteSelection, true},
+        {"全选\tCtrl+A", hasText, &TSynEditor::selectAll, false},
+    };
+    for (const auto &item : items) {
+        QAction *action = menu.addAction(QString::fromUtf8(item.text));
+        action->setEnabled(item.enabled);
+        connect(action, &QAction::triggered, this,
+                [this, command = item.command] { runUserCommand([&] { (this->*command)(); }); });
+        if (item.separatorAfter)
+            menu.addSeparator();
+    }
 }
 
 bool TSynEditor::event(QEvent *event)
@@ -444,6 +519,10 @@ TSynEditor::KeyAction TSynEditor::keyActionOf(const QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return {none || shift ? K::NewLine : K::None};
+    case Qt::Key_Menu:
+        return {none ? K::ContextMenu : K::None};
+    case Qt::Key_F10:
+        return {shift ? K::ContextMenu : K::None};
     default:
         break;
     }
@@ -521,6 +600,9 @@ void TSynEditor::runKeyAction(KeyAction action)
         return;
     case K::NewLine:
         insertPieces({QByteArray(), QByteArray()}, EditKind::Typing);
+        return;
+    case K::ContextMenu:
+        emit contextMenuRequested(caretMenuPos());
         return;
     default:
         break;
@@ -610,12 +692,7 @@ void TSynEditor::keyPressEvent(QKeyEvent *event)
     const KeyAction action = keyActionOf(event);
     if (action.command != KeyCommand::None) {
         event->accept();
-        // Errors never leave an event handler: Qt's frames below it cannot unwind.
-        try {
-            runKeyAction(action);
-        } catch (const textview::ClipboardError &error) {
-            emit clipboardFailed(QString::fromUtf8(error.what()));
-        }
+        runUserCommand([&] { runKeyAction(action); });
         return;
     }
     const QString text = typedText(event);

@@ -1,9 +1,12 @@
 // The text view's screen side: hit-testing, the mouse (placing the caret, selecting, dragging
-// the selection, double-click), the caret's drawing and blinking, and the scroll hint.
+// the selection, double-click, pasting the desktop's selection with the middle button, asking
+// for the editing menu), the caret's drawing and blinking, and the scroll hint.
 
 #include "gbk/codec.h"
+#include "textview/clipboard.h"
 #include "textview/tsyneditor.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -138,13 +141,29 @@ void TSynEditor::mouseMoveEvent(QMouseEvent *event)
 
 void TSynEditor::mouseReleaseEvent(QMouseEvent *event)
 {
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::MiddleButton && m_mouseMode == MouseMode::None) {
+        // As X11 text views do: the desktop's selection goes in where the button was released,
+        // as one undo step.
+        if (m_readOnly || !clipboard().supportsSelection())
+            return;
+        runUserCommand([&] {
+            const QMimeData *data = clipboard().mimeData(textview::ClipboardMode::Selection);
+            if (data && !textview::offersText(*data))
+                return;
+            moveCaret(placeAtPoint(point), false);
+            pasteFrom(textview::ClipboardMode::Selection);
+        });
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     m_autoScrollTimer.stop();
     const MouseMode mode = m_mouseMode;
     endMouseMode();
-    const QPoint point = event->position().toPoint();
-    if (mode == MouseMode::MaybeDrag) {
+    if (mode == MouseMode::Selecting) {
+        publishSelection();
+    } else if (mode == MouseMode::MaybeDrag) {
         moveCaret(placeAtPoint(point), false);
     } else if (mode == MouseMode::Dragging) {
         const TextPos target = placeAtPoint(point).pos;
@@ -170,9 +189,29 @@ void TSynEditor::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
     endMouseMode();
     // In the left margin the click only raises the event.
-    if (event->position().x() >= RowRenderer::kLeftMargin)
+    if (event->position().x() >= RowRenderer::kLeftMargin) {
         selectWordAt(placeAtPoint(event->position().toPoint()).pos);
+        publishSelection();
+    }
     emit dblClick();
+}
+
+void TSynEditor::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    // A menu asked for from the keyboard (the desktop turns the Menu key into this event)
+    // belongs at the caret, wherever the mouse is.
+    emit contextMenuRequested(event->reason() == QContextMenuEvent::Keyboard ? caretMenuPos()
+                                                                             : event->globalPos());
+}
+
+QPoint TSynEditor::caretMenuPos() const
+{
+    const QRect caret = caretRect();
+    const QRect area = viewport()->rect();
+    const QPoint below(std::clamp(caret.left(), area.left(), area.right()),
+                       std::clamp(caret.bottom() + 1, area.top(), area.bottom()));
+    return viewport()->mapToGlobal(below);
 }
 void TSynEditor::focusInEvent(QFocusEvent *event)
 {
