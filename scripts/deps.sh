@@ -8,6 +8,7 @@ odelane_packages=(
     xvfb xauth python3 xdotool
     desktop-file-utils appstream
     fonts-arphic-uming fonts-wqy-zenhei fonts-liberation
+    qt6-translations-l10n
 )
 
 odelane_install_packages() {

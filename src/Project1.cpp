@@ -7,6 +7,7 @@
 #include "app/programfolder.h"
 #include "app/sessionend.h"
 #include "app/singleinstance.h"
+#include "app/translations.h"
 #include "controls/webbrowser.h"
 
 #include <QDir>
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
     preferX11OnWayland();
     controls::WebBrowser::prepareEngine();
     app::Application application(argc, argv);
+    app::loadChineseTranslations();
     if (const int status = app::reportLaunchError())
         return status;
     // Signals that arrive while the windows are still being made wait for the event loop.

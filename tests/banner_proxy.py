@@ -6,7 +6,8 @@ Usage: banner_proxy.py PORT [STATUS]   (runs until its standard input closes)
 Answers every request itself (nothing goes out) and prints one line per request,
 "GET <target>", as soon as it arrives. The root page of any host is a red page with a
 link over its whole area to /next.html, a green page; other paths get 404. With STATUS,
-every request is answered with that status and a short body instead.
+every request is answered with that status and the server's own error page instead: a dark
+page taller than the banner, with a link, as a real server's error page may be.
 """
 import http.server
 import os
@@ -20,6 +21,12 @@ PAGES = {
     b"</body></html>",
     "/next.html": b"<html><body style='margin:0;background:#00ff00'>next</body></html>",
 }
+
+
+ERROR_PAGE = (
+    b"<html><body style='margin:0;background:#000080;height:2000px'>"
+    b"<a href='/next.html' style='color:#ffff00'>error</a></body></html>"
+)
 
 
 LOG_LOCK = threading.Lock()
@@ -40,7 +47,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         # A proxy sees the absolute address; the page is chosen by its path.
         path = urllib.parse.urlsplit(self.path).path or "/"
         if self.forced_status:
-            self.reply(self.forced_status, b"<html><body>error</body></html>")
+            self.reply(self.forced_status, ERROR_PAGE)
         elif path in PAGES:
             self.reply(200, PAGES[path])
         else:

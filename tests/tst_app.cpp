@@ -4,15 +4,23 @@
 #include "app/launcherror.h"
 #include "app/messagebox.h"
 #include "app/programfolder.h"
+#include "app/translations.h"
 
 #include <QAbstractButton>
+#include <QColorDialog>
 #include <QDir>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 class TestApp : public QObject {
     Q_OBJECT
@@ -29,6 +37,9 @@ private slots:
     void launchErrorIsShownInsteadOfStarting_data();
     void launchErrorIsShownInsteadOfStarting();
     void launchErrorBoxClosesByItselfWhenTimed();
+    // Installs Qt's Chinese texts for the rest of the run: keep it last.
+    void qtDialogsShowChineseTexts_data();
+    void qtDialogsShowChineseTexts();
 };
 
 void TestApp::fullStopFollowsTheLastCharacter_data()
@@ -244,6 +255,60 @@ void TestApp::launchErrorBoxClosesByItselfWhenTimed()
     QVERIFY(!pressed);
     QCOMPARE(text, QStringLiteral("无法建立文件夹 /nowhere"));
     QCOMPARE(icon, QMessageBox::Critical);
+}
+
+void TestApp::qtDialogsShowChineseTexts_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("expected"); // texts the dialog must show among others
+    QTest::newRow("colour dialog")
+        << QStringLiteral("colour")
+        << QStringList{QStringLiteral("选择颜色"), QStringLiteral("确定"), QStringLiteral("取消")};
+    QTest::newRow("message box") << QStringLiteral("message")
+                                 << QStringList{QStringLiteral("确定")};
+}
+
+void TestApp::qtDialogsShowChineseTexts()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, expected);
+    // Whatever the desktop's language.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    static const bool loaded = app::loadChineseTranslations();
+    QVERIFY(loaded);
+
+    std::unique_ptr<QWidget> window;
+    if (dialog == QStringLiteral("colour")) {
+        auto colors = std::make_unique<QColorDialog>();
+        colors->setOption(QColorDialog::DontUseNativeDialog);
+        window = std::move(colors);
+    } else {
+        window = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("Odelane"),
+                                               QStringLiteral("没有找到"), QMessageBox::Ok);
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    // Every text a user can read: the caption, labels, buttons, group titles; mnemonics aside.
+    QStringList shown = {window->windowTitle()};
+    for (const QLabel *label : window->findChildren<QLabel *>())
+        shown << label->text();
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        shown << button->text();
+    for (const QGroupBox *group : window->findChildren<QGroupBox *>())
+        shown << group->title();
+    for (QString &text : shown)
+        text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+    for (const QString &text : expected)
+        QVERIFY2(shown.contains(text), qPrintable(shown.join(u'|')));
+    // No English word anywhere. The program's name and "HTML", the colour's notation, are
+    // names, not words of any language.
+    static const QRegularExpression word(QStringLiteral("\\b(?!HTML\\b|Odelane\\b)[A-Za-z]{2,}"));
+    for (const QString &text : shown)
+        QVERIFY2(!word.match(text).hasMatch(), qPrintable(text));
+
+    if (qEnvironmentVariableIsSet("ODELANE_TEST_GRAB"))
+        window->grab().save(qEnvironmentVariable("ODELANE_TEST_GRAB") + dialog + ".png");
 }
 
 int main(int argc, char **argv)

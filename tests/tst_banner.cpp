@@ -2,6 +2,7 @@
 #include "skin/skinform.h"
 
 #include "app/messagebox.h"
+#include "app/translations.h"
 #include "controls/webbrowser.h"
 
 #include "windowscratch.h"
@@ -16,9 +17,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 const QString kBannerRequest = QStringLiteral("GET http://news.odelane.example/");
@@ -85,6 +89,86 @@ bool isRed(QRgb pixel)
 {
     return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
 }
+
+// The banner's background, the window's colour 14803425, within a tolerance for the display.
+bool isBannerBackground(QRgb pixel)
+{
+    constexpr int kTolerance = 8;
+    return qAbs(qRed(pixel) - 225) <= kTolerance && qAbs(qGreen(pixel) - 225) <= kTolerance &&
+           qAbs(qBlue(pixel) - 225) <= kTolerance;
+}
+
+bool allPixels(const QImage &image, bool (*test)(QRgb))
+{
+    if (image.isNull())
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!test(image.pixel(x, y)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The part of the banner that the user sees, in the client area inside the drawn frame.
+const QRect kVisibleBanner(33, 25, 455, 67);
+
+// What the screen shows of the visible banner: once `wanted` holds and the picture has settled
+// (two grabs alike), or the last grab when that does not come within the load timeout.
+QImage shownBanner(TForm1 &form, bool (*wanted)(const QImage &))
+{
+    QWidget *client = form.bsBusinessSkinForm1->client();
+    const QPoint at = client->mapTo(&form, kVisibleBanner.topLeft());
+    QImage shown;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QImage previous = shown;
+            shown = form.screen()
+                        ->grabWindow(form.winId(), at.x(), at.y(), kVisibleBanner.width(),
+                                     kVisibleBanner.height())
+                        .toImage();
+            return wanted(shown) && shown == previous;
+        },
+        kLoadTimeout);
+    return shown;
+}
+
+bool isQuiet(const QImage &image)
+{
+    return allPixels(image, isBannerBackground);
+}
+
+bool isRedPage(const QImage &image)
+{
+    return allPixels(image, isRed);
+}
+
+QString describe(const QImage &image)
+{
+    if (image.isNull())
+        return QStringLiteral("nothing grabbed");
+    const QRgb corner = image.pixel(0, 0);
+    const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
+    return QStringLiteral("corner #%1, centre #%2")
+        .arg(corner & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+        .arg(centre & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+bool inside(const QWidget *container, const QWidget *widget)
+{
+    return widget && (widget == container || container->isAncestorOf(widget));
+}
+
+// The spacing button that holds the group's tab stop, the control before the banner.
+QWidget *checkedSpacingButton(TForm1 &form)
+{
+    for (QWidget *button : {static_cast<QWidget *>(form.n33), static_cast<QWidget *>(form.n38),
+                            static_cast<QWidget *>(form.n39)})
+        if (button->property("checked").toBool())
+            return button;
+    return nullptr;
+}
 } // namespace
 
 class TestBanner : public QObject {
@@ -105,6 +189,9 @@ private slots:
     void bannerShowsOnlyInsideItsVisibleRectangle();
     void failedLoadShowsNoMessageBox_data();
     void failedLoadShowsNoMessageBox();
+    void failedLoadShowsAQuietBannerUntilAPageLoads_data();
+    void failedLoadShowsAQuietBannerUntilAPageLoads();
+    void pageMenuIsInChinese();
 
 private:
     // Starts the logging proxy, answering with the given status (0: the pages); false when
@@ -133,6 +220,8 @@ void TestBanner::initMain()
 
 void TestBanner::initTestCase()
 {
+    // As the program does at start-up.
+    QVERIFY(app::loadChineseTranslations());
     app::setMessageHook([this](const app::MessageBoxRequest &r) {
         m_messages.append(r);
         if (m_onMessage)
@@ -373,6 +462,89 @@ void TestBanner::failedLoadShowsNoMessageBox()
     QCOMPARE(form->listbox1->count(), 2);
     QCOMPARE(form->memo3->lines(), QList<QByteArray>{"current text"});
     QVERIFY(form->Timer1->isActive());
+}
+
+void TestBanner::failedLoadShowsAQuietBannerUntilAPageLoads_data()
+{
+    QTest::addColumn<int>("status"); // the server's answer; 0: no server at all
+    QTest::newRow("server down") << 0;
+    QTest::newRow("server error") << 500;
+    QTest::newRow("page missing") << 404;
+}
+
+void TestBanner::failedLoadShowsAQuietBannerUntilAPageLoads()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("the engine draws pages only on a real display (run under xvfb-run)");
+    QFETCH(int, status);
+    if (status)
+        QVERIFY2(startProxy(status), kProxyDidNotStart);
+    auto form = showForm();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    waitForLoads(1);
+    QVERIFY(!m_loads->at(0).at(0).toBool());
+
+    // Neither the engine's error page nor the server's: the banner's background only.
+    QImage shown = shownBanner(*form, isQuiet);
+    QVERIFY2(isQuiet(shown), qPrintable(describe(shown)));
+
+    // The wheel moves nothing in it.
+    QWidget *client = form->bsBusinessSkinForm1->client();
+    QWidget *underMouse = client->childAt(kVisibleBanner.center());
+    QVERIFY(inside(form->WebBrowser1, underMouse));
+    const QPoint local = underMouse->mapFrom(client, kVisibleBanner.center());
+    for (int notch = 0; notch < 5; ++notch) {
+        QWheelEvent wheel(local, underMouse->mapToGlobal(local), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(underMouse, &wheel);
+    }
+    shown = shownBanner(*form, isQuiet);
+    QVERIFY2(isQuiet(shown), qPrintable(describe(shown)));
+
+    // One tab stop: Tab from the spacing group lands on the banner and the next Tab leaves
+    // it for the ruled-lines box; Shift+Tab goes back the same way. (A page hands the focus
+    // back to the window in its own time, hence the waits.)
+    constexpr int kFocusTimeout = 3000;
+    QWidget *before = checkedSpacingButton(*form);
+    QVERIFY(before);
+    before->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(inside(form->WebBrowser1, QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), form->n44, kFocusTimeout);
+    QTest::keyClick(form->n44, Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(inside(form->WebBrowser1, QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), before, kFocusTimeout);
+
+    // The server comes back: the minute reload asks for the banner address again, and the
+    // page replaces the quiet banner.
+    m_proxy.reset();
+    QVERIFY2(startProxy(), kProxyDidNotStart);
+    form->Timer1Timer(form->Timer1);
+    waitForLoads(2);
+    QVERIFY(m_loads->at(1).at(0).toBool());
+    QCOMPARE(m_proxy->requests(), QStringList{kBannerRequest});
+    shown = shownBanner(*form, isRedPage);
+    QVERIFY2(isRedPage(shown), qPrintable(describe(shown)));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestBanner::pageMenuIsInChinese()
+{
+    QVERIFY2(startProxy(), kProxyDidNotStart);
+    auto form = showForm();
+    waitForLoads(1);
+    // The entries of the page's right-click menu.
+    const std::pair<QWebEnginePage::WebAction, QString> entries[] = {
+        {QWebEnginePage::Back, QStringLiteral("后退")},
+        {QWebEnginePage::Forward, QStringLiteral("前进")},
+        {QWebEnginePage::Reload, QStringLiteral("重新加载")},
+        {QWebEnginePage::ViewSource, QStringLiteral("查看页面源代码")},
+    };
+    for (const auto &[action, text] : entries)
+        QCOMPARE(form->WebBrowser1->pageAction(action)->text(), text);
 }
 
 QTEST_MAIN(TestBanner)

@@ -18,6 +18,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -26,6 +27,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -37,6 +40,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -319,6 +323,9 @@ private slots:
     // Font dialog
     void fontDialogStartsWithSongTiFourteenPixels();
     void fontDialogListsOnlyFamiliesTheFilterKeeps();
+    void fontDialogListsEachFamilyOnceChineseFacesFirst();
+    void fontDialogOffersWindowsNamesThatResolve_data();
+    void fontDialogOffersWindowsNamesThatResolve();
     void fontDialogShowsTheHeldFontAndCancelKeepsIt();
     void fontDialogTakesAnySizeTyped_data();
     void fontDialogTakesAnySizeTyped();
@@ -367,6 +374,14 @@ void TestControls::initTestCase()
 {
     // The decimal separator that the spin box lets through is the locale's.
     QLocale::setDefault(QLocale::c());
+    // The Windows face names, mapped as the program maps them at start-up; the font dialog
+    // offers those that resolve to an installed face.
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("AR PL UMing CN")});
+    QFont::insertSubstitutions(QStringLiteral("新宋体"), {QStringLiteral("AR PL UMing CN")});
+    QFont::insertSubstitutions(QStringLiteral("黑体"), {QStringLiteral("WenQuanYi Zen Hei")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans")});
 }
 
 void TestControls::spinStartsAtElevenInNineToTwentyFour()
@@ -791,6 +806,108 @@ void TestControls::fontDialogListsOnlyFamiliesTheFilterKeeps()
     QVERIFY(listed.size() > 6);
     for (const QString &family : listed.mid(6))
         QVERIFY2(!family.contains(u'e'), qPrintable(family));
+}
+
+void TestControls::fontDialogListsEachFamilyOnceChineseFacesFirst()
+{
+    QWidget parent;
+    FontDialog fonts;
+    QStringList listed;
+    QString sample;
+    whenModalShows([&](QWidget *modal) {
+        FontDialogParts parts(modal);
+        QVERIFY(parts.complete());
+        for (int i = 0; i < parts.familyList->count(); ++i)
+            listed << parts.familyList->item(i)->text();
+        sample = parts.sample->text();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QVERIFY(!fonts.execute(&parent));
+
+    // A sample of our own: Latin and Chinese, no product's name.
+    QVERIFY(sample.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))));
+    QVERIFY(sample.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))));
+    QVERIFY2(!sample.contains(QStringLiteral("微软")), qPrintable(sample));
+
+    // Each family once, by its plain name, even where the database names two foundries.
+    QSet<QString> seen;
+    for (const QString &family : listed) {
+        QVERIFY2(!family.contains(u'['), qPrintable(family));
+        QVERIFY2(!seen.contains(family.toCaseFolded()), qPrintable(family));
+        seen.insert(family.toCaseFolded());
+    }
+    for (const QString &family : QFontDatabase::families()) {
+        const qsizetype foundry = family.indexOf(QStringLiteral(" ["));
+        if (foundry > 0 && !QFontDatabase::isPrivateFamily(family))
+            QVERIFY2(listed.contains(family.left(foundry)), qPrintable(family));
+    }
+
+    // After the five Windows names, the installed faces that can show the anthology, then the
+    // rest; both kinds are installed here (AR PL UMing, Liberation).
+    const auto drawsChinese = [](const QString &family) {
+        for (const QString &installed : QFontDatabase::families()) {
+            if ((installed == family || installed.startsWith(family + QStringLiteral(" ["))) &&
+                QFontDatabase::writingSystems(installed).contains(QFontDatabase::SimplifiedChinese))
+                return true;
+        }
+        return false;
+    };
+    const QStringList installed = listed.mid(5);
+    QVERIFY(installed.contains(QStringLiteral("AR PL UMing CN")));
+    QVERIFY(installed.contains(QStringLiteral("Liberation Sans")));
+    const qsizetype firstLatin =
+        std::find_if_not(installed.begin(), installed.end(), drawsChinese) - installed.begin();
+    QVERIFY(firstLatin > 0);
+    for (const QString &family : installed.mid(firstLatin))
+        QVERIFY2(!drawsChinese(family), qPrintable(family));
+}
+
+void TestControls::fontDialogOffersWindowsNamesThatResolve_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("faces"); // what the name is mapped onto, in order
+    QTest::addColumn<bool>("offered");
+
+    const QString hei = QStringLiteral("黑体");
+    const QString sansSerif = QStringLiteral("MS Sans Serif");
+    QTest::newRow("mapped onto an installed face")
+        << hei << QStringList{QStringLiteral("WenQuanYi Zen Hei")} << true;
+    QTest::newRow("first face missing, a later one installed")
+        << hei << QStringList{QStringLiteral("No Such Face"), QStringLiteral("WenQuanYi Zen Hei")}
+        << true;
+    QTest::newRow("mapped onto a missing face")
+        << hei << QStringList{QStringLiteral("No Such Face")} << false;
+    QTest::newRow("not mapped") << sansSerif << QStringList() << false;
+}
+
+void TestControls::fontDialogOffersWindowsNamesThatResolve()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, faces);
+    QFETCH(bool, offered);
+
+    const QStringList mapped = QFont::substitutes(name);
+    const auto restore = qScopeGuard([&] {
+        QFont::removeSubstitutions(name);
+        QFont::insertSubstitutions(name, mapped);
+    });
+    QFont::removeSubstitutions(name);
+    QFont::insertSubstitutions(name, faces);
+
+    QWidget parent;
+    FontDialog fonts;
+    QStringList listed;
+    whenModalShows([&](QWidget *modal) {
+        FontDialogParts parts(modal);
+        QVERIFY(parts.complete());
+        for (int i = 0; i < parts.familyList->count(); ++i)
+            listed << parts.familyList->item(i)->text();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QVERIFY(!fonts.execute(&parent));
+    QCOMPARE(listed.contains(name), offered);
+    // The other names keep their places at the head of the list.
+    QCOMPARE(listed.first(), QStringLiteral("宋体"));
 }
 
 void TestControls::fontDialogShowsTheHeldFontAndCancelKeepsIt()

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,8 +18,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace controls {
 
@@ -49,7 +53,8 @@ const int kListedSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36
 // int at any screen resolution.
 constexpr int kLargestSize = 1638;
 
-const QString kSampleText = QStringLiteral("AaBbYyZz 微软中文");
+// Latin and Chinese, so that a face without Chinese shows at once what it cannot draw.
+const QString kSampleText = QStringLiteral("AaBbYyZz 宋词阅读");
 
 int dotsPerInch(const QWidget *widget)
 {
@@ -77,6 +82,41 @@ QColor toQColor(qint32 color, const QPalette &palette)
     if (bits & 0xff000000u)
         return palette.color(QPalette::WindowText);
     return QColor(int(bits & 0xff), int((bits >> 8) & 0xff), int((bits >> 16) & 0xff));
+}
+
+// A Windows name is offered when it resolves to an installed face: installed under that name,
+// or mapped onto one (the program registers the mappings at start-up).
+bool resolvesToInstalledFace(const QString &name)
+{
+    if (QFontDatabase::hasFamily(name))
+        return true;
+    const QStringList substitutes = QFont::substitutes(name);
+    return std::any_of(substitutes.begin(), substitutes.end(),
+                       [](const QString &face) { return QFontDatabase::hasFamily(face); });
+}
+
+// Installed families by their plain names. The font database tells apart the same family from
+// two foundries ("Nimbus Sans [urw]", "Nimbus Sans [UKWN]"); a name without the foundry gives
+// the same face, so each family is listed once. Faces that can show the anthology's Chinese
+// come first, then the rest, each group in the database's order.
+QStringList installedFamilies()
+{
+    static const QRegularExpression foundry(QStringLiteral("^(.*\\S)\\s*\\[[^\\]]*\\]$"));
+    QStringList names;
+    QHash<QString, bool> chinese; // by plain name: whether any foundry's face draws Chinese
+    for (const QString &family : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(family))
+            continue;
+        const QRegularExpressionMatch match = foundry.match(family);
+        const QString name = match.hasMatch() ? match.captured(1) : family;
+        if (!chinese.contains(name))
+            names << name;
+        chinese[name] = chinese.value(name) || QFontDatabase::writingSystems(family).contains(
+                                                   QFontDatabase::SimplifiedChinese);
+    }
+    std::stable_partition(names.begin(), names.end(),
+                          [&](const QString &name) { return chinese.value(name); });
+    return names;
 }
 
 QIcon swatch(QColor color)
@@ -161,12 +201,15 @@ FontChooser::FontChooser(QWidget *parent, const FontDialog &held)
             families << family;
         }
     };
-    for (const char16_t *face : kWindowsFaces)
-        addFamily(QString::fromUtf16(face));
+    for (const char16_t *face : kWindowsFaces) {
+        const QString name = QString::fromUtf16(face);
+        if (resolvesToInstalledFace(name))
+            addFamily(name);
+    }
     // A held face that is not installed stays choosable rather than being lost.
     addFamily(held.name());
-    for (const QString &family : QFontDatabase::families()) {
-        if (!QFontDatabase::isPrivateFamily(family) && held.listsFamily(family))
+    for (const QString &family : installedFamilies()) {
+        if (held.listsFamily(family))
             addFamily(family);
     }
     familyList->addItems(families);

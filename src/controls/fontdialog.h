@@ -35,7 +35,8 @@ public:
                  bool strikeOut, qint32 color);
 
     // Installed families the list leaves out when `keep` says no (names the caller cannot
-    // store, say); the held face and the mapped Windows faces are always listed.
+    // store, say); the held face and the Windows faces that resolve to an installed face are
+    // always listed.
     void setFamilyFilter(std::function<bool(const QString &)> keep);
     bool listsFamily(const QString &family) const;
 
