@@ -8,6 +8,10 @@ odelane_packages=(
     xvfb xauth python3 xdotool
     desktop-file-utils appstream
     fonts-arphic-uming fonts-wqy-zenhei fonts-liberation
+    # The second choice for the Song and Hei faces, and what the tests check it with.
+    fonts-noto-cjk
+    # Wayland sessions without an X server, and the desktop the end-to-end tests run under.
+    qt6-wayland weston openbox x11-utils
     qt6-translations-l10n
 )
 

@@ -4,11 +4,13 @@
 #include "app/application.h"
 #include "app/fontsubstitutions.h"
 #include "app/launcherror.h"
+#include "app/messagebox.h"
 #include "app/programfolder.h"
 #include "app/sessionend.h"
 #include "app/singleinstance.h"
 #include "app/translations.h"
 #include "controls/webbrowser.h"
+#include "skin/skinform.h"
 
 #include <QDir>
 #include <QScreen>
@@ -17,14 +19,14 @@
 #include <memory>
 
 namespace {
-// The program places its own windows, which Wayland does not allow; there it runs through
-// XWayland unless the user chose a platform.
-void preferX11OnWayland()
+// The program places its own windows, which only X11 allows; on a Wayland session it runs
+// through XWayland, and on Wayland itself only when no X server can be reached. A platform the
+// user chose is kept.
+void preferX11()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        (qgetenv("XDG_SESSION_TYPE") == "wayland" ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 }
 
 void centreOnScreen(QWidget *window)
@@ -40,7 +42,7 @@ void centreOnScreen(QWidget *window)
 
 int main(int argc, char **argv)
 {
-    preferX11OnWayland();
+    preferX11();
     controls::WebBrowser::prepareEngine();
     app::Application application(argc, argv);
     app::loadChineseTranslations();
@@ -50,6 +52,7 @@ int main(int argc, char **argv)
     app::TerminationWatch termination;
     app::registerFontSubstitutions();
     application.setWindowIcon(programIcon());
+    app::setWindowDresser([](QWidget *window) { skin::dressWindow(window, {}); });
     // The installed menu entry, for desktops that match windows to it by name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.odelane"));
 

@@ -4,6 +4,7 @@
 #include "skin/skinform.h"
 
 #include <QDesktopServices>
+#include <QScreen>
 #include <QUrl>
 
 TForm2 *Form2 = nullptr;
@@ -74,6 +75,18 @@ TForm2::~TForm2()
 {
     if (Form2 == this)
         Form2 = nullptr;
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The window wears the program's frame, so the program places it: the toolkit's own
+    // placement allows for a window manager's frame that is not there.
+    if (const QScreen *where = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(where->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TForm2::suiButton3Click(QObject *)

@@ -24,6 +24,9 @@ public:
 
     void suiButton3Click(QObject *Sender);
     void Label7Click(QObject *Sender);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 // The About window while it is open; null otherwise.

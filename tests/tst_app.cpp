@@ -4,19 +4,24 @@
 #include "app/launcherror.h"
 #include "app/messagebox.h"
 #include "app/programfolder.h"
+#include "app/singleinstance.h"
 #include "app/translations.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +37,8 @@ private slots:
     void windowsFaceNamesResolveToInstalledFaces_data();
     void windowsFaceNamesResolveToInstalledFaces();
     void programFolderIsTheProgramFilesOwn();
+    void secondCopyOnTheSameFilesShowsTheFirstInstead();
+    void lockOfADeadCopyIsTakenOver();
     void launcherNamesTheProgramFolder_data();
     void launcherNamesTheProgramFolder();
     void launchErrorIsShownInsteadOfStarting_data();
@@ -112,22 +119,100 @@ void TestApp::windowsFaceNamesResolveToInstalledFaces_data()
 {
     QTest::addColumn<QString>("windowsName");
     QTest::addColumn<QString>("face");
-    QTest::newRow("新宋体") << QStringLiteral("新宋体") << QStringLiteral("AR PL UMing CN");
-    QTest::newRow("宋体") << QStringLiteral("宋体") << QStringLiteral("AR PL UMing CN");
-    QTest::newRow("黑体") << QStringLiteral("黑体") << QStringLiteral("WenQuanYi Zen Hei");
-    QTest::newRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
-    QTest::newRow("MS Sans Serif")
-        << QStringLiteral("MS Sans Serif") << QStringLiteral("Liberation Sans");
+    // What the name gives when its first choice is hidden from fontconfig (a second run of
+    // this test, with ODELANE_FIRST_SONG_FACE_HIDDEN set, hides AR PL UMing).
+    QTest::addColumn<QString>("faceWithoutUming");
+    const QString uming = QStringLiteral("AR PL UMing CN");
+    const QString notoSerif = QStringLiteral("Noto Serif CJK SC");
+    const QString zenHei = QStringLiteral("WenQuanYi Zen Hei");
+    const QString liberation = QStringLiteral("Liberation Sans");
+    QTest::newRow("新宋体") << QStringLiteral("新宋体") << uming << notoSerif;
+    QTest::newRow("宋体") << QStringLiteral("宋体") << uming << notoSerif;
+    QTest::newRow("SimSun") << QStringLiteral("SimSun") << uming << notoSerif;
+    QTest::newRow("黑体") << QStringLiteral("黑体") << zenHei << zenHei;
+    QTest::newRow("Arial") << QStringLiteral("Arial") << liberation << liberation;
+    QTest::newRow("MS Sans Serif") << QStringLiteral("MS Sans Serif") << liberation << liberation;
 }
 
 void TestApp::windowsFaceNamesResolveToInstalledFaces()
 {
     QFETCH(QString, windowsName);
     QFETCH(QString, face);
+    QFETCH(QString, faceWithoutUming);
+    if (qEnvironmentVariableIsSet("ODELANE_FIRST_SONG_FACE_HIDDEN")) {
+        QVERIFY2(!QFontDatabase::families().contains(QStringLiteral("AR PL UMing CN")),
+                 "fontconfig still offers AR PL UMing CN");
+        face = faceWithoutUming;
+    }
     app::registerFontSubstitutions();
+    QCOMPARE(app::substituteFace(windowsName), face);
     QFont font(windowsName);
     font.setPixelSize(12);
     QCOMPARE(QFontInfo(font).family(), face);
+}
+
+void TestApp::secondCopyOnTheSameFilesShowsTheFirstInstead()
+{
+    QTemporaryDir runtime;
+    qputenv("ODELANE_RUNTIME_FOLDER", QFile::encodeName(runtime.path()));
+    auto restore = qScopeGuard([] { qunsetenv("ODELANE_RUNTIME_FOLDER"); });
+    QTemporaryDir folderA, folderB, programFolder;
+    const QString settings = programFolder.path() + QStringLiteral("/Vaviz.ini");
+    const QString otherSettings = folderB.path() + QStringLiteral("/Vaviz.ini");
+
+    app::SingleInstance first(app::instanceKeys(folderA.path(), settings));
+    QVERIFY(first.claim());
+    QSignalSpy shown(&first, &app::SingleInstance::showRequested);
+
+    // The same folder, or the same settings file from another folder: the first is shown.
+    app::SingleInstance sameFolder(app::instanceKeys(folderA.path(), otherSettings));
+    QVERIFY(!sameFolder.claim());
+    QTRY_COMPARE(shown.size(), 1);
+    app::SingleInstance sameSettings(app::instanceKeys(folderB.path(), settings));
+    QVERIFY(!sameSettings.claim());
+    QTRY_COMPARE(shown.size(), 2);
+    // The refused copy held nothing: a copy that shares nothing still runs.
+    app::SingleInstance apart(app::instanceKeys(folderB.path(), otherSettings));
+    QVERIFY(apart.claim());
+    QCOMPARE(shown.size(), 2);
+}
+
+void TestApp::lockOfADeadCopyIsTakenOver()
+{
+    QTemporaryDir runtime;
+    qputenv("ODELANE_RUNTIME_FOLDER", QFile::encodeName(runtime.path()));
+    auto restore = qScopeGuard([] { qunsetenv("ODELANE_RUNTIME_FOLDER"); });
+    QTemporaryDir folder;
+    const QStringList keys =
+        app::instanceKeys(folder.path(), folder.path() + QStringLiteral("/Vaviz.ini"));
+    QStringList lockFiles;
+    QList<QByteArray> contents;
+    {
+        app::SingleInstance crashed(keys);
+        QVERIFY(crashed.claim());
+        lockFiles = QDir(runtime.path()).entryList({QStringLiteral("*.lock")});
+        for (const QString &name : lockFiles) {
+            QFile file(runtime.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            contents.append(file.readAll());
+        }
+    }
+    QCOMPARE(lockFiles.size(), 2);
+    // A copy that died left its lock files behind, naming a process that no longer runs.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForStarted());
+    const QByteArray deadPid = QByteArray::number(gone.processId());
+    QVERIFY(gone.waitForFinished());
+    for (qsizetype i = 0; i < lockFiles.size(); ++i) {
+        QFile file(runtime.filePath(lockFiles[i]));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QList<QByteArray> lines = contents[i].split('\n');
+        lines[0] = deadPid;
+        file.write(lines.join('\n'));
+    }
+    app::SingleInstance next(keys);
+    QVERIFY(next.claim());
 }
 
 void TestApp::programFolderIsTheProgramFilesOwn()
