@@ -23,7 +23,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from user_session import (SKIP, TEXT_VIEW, Failure, Session,  # noqa: E402
-                          find_window, make_anthology, read, window_geometry, xdotool)
+                          find_window, make_anthology, program_environment, read,
+                          report_program_output, window_geometry, xdotool)
 
 FIND_BUTTON = (418, 601, 73, 23)
 ABOUT_BUTTON = (440, 104, 49, 54)
@@ -150,15 +151,7 @@ def run(program, shots):
     try:
         manager = start_window_manager(root)
         make_anthology(root)
-        env = dict(os.environ)
-        env.pop("QT_QPA_PLATFORM", None)
-        env.update({
-            "ODELANE_PROGRAM_FOLDER": os.path.join(root, "bin") + "/",
-            "QTWEBENGINE_DISABLE_SANDBOX": "1",
-            "http_proxy": "http://127.0.0.1:9",
-            "https_proxy": "http://127.0.0.1:9",
-            "ASAN_OPTIONS": "detect_leaks=0:new_delete_type_mismatch=0",
-        })
+        env = program_environment(root)
         log = open(os.path.join(root, "program.log"), "wb")
         process = subprocess.Popen([program], cwd=root, env=env, stdin=subprocess.DEVNULL,
                                    stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
@@ -249,11 +242,7 @@ def run(program, shots):
         print("desktop session passed")
         return 0
     except (Failure, subprocess.TimeoutExpired):
-        output = read(os.path.join(root, "program.log"))
-        if isinstance(output, bytes) and output:
-            lines = output.decode(errors="replace").splitlines()
-            print("program output, last %d lines:" % min(len(lines), 40), file=sys.stderr)
-            print("\n".join(lines[-40:]), file=sys.stderr)
+        report_program_output(root)
         raise
     finally:
         if process is not None and process.poll() is None:

@@ -184,6 +184,33 @@ class Session:
         time.sleep(STEP_PAUSE)
 
 
+def program_environment(root):
+    """The environment the program runs in: a real window, files in the scratch folder."""
+    env = dict(os.environ)
+    env.pop("QT_QPA_PLATFORM", None)  # a real window on the display
+    env.update({
+        # The settings file goes to the scratch folder instead of beside the program.
+        "ODELANE_PROGRAM_FOLDER": os.path.join(root, "bin") + "/",
+        "QTWEBENGINE_DISABLE_SANDBOX": "1",
+        # The banner's page never reaches the network.
+        "http_proxy": "http://127.0.0.1:9",
+        "https_proxy": "http://127.0.0.1:9",
+        # In the sanitizer build: the web engine's own code frees some objects with another
+        # size than it allocated them with, which would stop the program at its close.
+        "ASAN_OPTIONS": "detect_leaks=0:new_delete_type_mismatch=0",
+    })
+    return env
+
+
+def report_program_output(root):
+    """What the program said (a sanitizer's report among it) tells why a run failed."""
+    output = read(os.path.join(root, "program.log"))
+    if isinstance(output, bytes) and output:
+        lines = output.decode(errors="replace").splitlines()
+        print("program output, last %d lines:" % min(len(lines), 60), file=sys.stderr)
+        print("\n".join(lines[-60:]), file=sys.stderr)
+
+
 def run(program):
     if not os.environ.get("DISPLAY"):
         print("no display: this test needs an X server (run it under xvfb-run)")
@@ -195,19 +222,7 @@ def run(program):
     process = None
     try:
         make_anthology(root)
-        env = dict(os.environ)
-        env.pop("QT_QPA_PLATFORM", None)  # a real window on the display
-        env.update({
-            # The settings file goes to the scratch folder instead of beside the program.
-            "ODELANE_PROGRAM_FOLDER": os.path.join(root, "bin") + "/",
-            "QTWEBENGINE_DISABLE_SANDBOX": "1",
-            # The banner's page never reaches the network.
-            "http_proxy": "http://127.0.0.1:9",
-            "https_proxy": "http://127.0.0.1:9",
-            # In the sanitizer build: the web engine's own code frees some objects with another
-            # size than it allocated them with, which would stop the program at its close.
-            "ASAN_OPTIONS": "detect_leaks=0:new_delete_type_mismatch=0",
-        })
+        env = program_environment(root)
         list_path = os.path.join(root, "Data", "Odelane", "list.txt")
         list_before = os.stat(list_path).st_ino
         with open(os.path.join(root, "program.log"), "wb") as log:
@@ -267,12 +282,7 @@ def run(program):
         print("user session passed")
         return 0
     except (Failure, subprocess.TimeoutExpired):
-        # What the program said (a sanitizer's report among it) tells why.
-        output = read(os.path.join(root, "program.log"))
-        if isinstance(output, bytes) and output:
-            lines = output.decode(errors="replace").splitlines()
-            print("program output, last %d lines:" % min(len(lines), 60), file=sys.stderr)
-            print("\n".join(lines[-60:]), file=sys.stderr)
+        report_program_output(root)
         raise
     finally:
         if process is not None:
