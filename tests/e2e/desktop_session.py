@@ -3,7 +3,8 @@
 
 openbox manages the X display. The program starts on a small anthology in a scratch folder and
 every window it opens (main, message box, About, reading window) must wear only the program's
-own frame: no frame extents from the window manager, and Motif hints asking for no decorations.
+own frame: no frame extents from the window manager, and Motif hints asking for no decorations;
+the window manager's Alt+F4 still closes the About window.
 The reading window covers the work area. A second start in the same folder brings the first
 copy's window back (from minimised) and ends. Finally the user types into the text view and the
 session ends with SIGTERM: the typed text is on disk and the web engine's helpers are gone.
@@ -173,7 +174,8 @@ def run(program, shots):
         about = wait_for_window(process.pid, "^关于$", "the About window")
         check_frame("About window", about)
         screenshot(shots, "about.png")
-        press_in(about, "Escape")
+        # The window manager's own close command still reaches the window.
+        press_in(about, "alt+F4")
         wait_gone(process.pid, about, "the About window")
 
         # The reading window opens on a double-click and covers the work area.
