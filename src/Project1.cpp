@@ -46,13 +46,14 @@ int main(int argc, char **argv)
     controls::WebBrowser::prepareEngine();
     app::Application application(argc, argv);
     app::loadChineseTranslations();
+    app::registerFontSubstitutions();
+    application.setWindowIcon(programIcon());
+    app::setWindowDresser([](QWidget *window) { skin::dressWindow(window, {}); });
+    // The launcher's error shows in the same box as every other: Chinese, in the program's frame.
     if (const int status = app::reportLaunchError())
         return status;
     // Signals that arrive while the windows are still being made wait for the event loop.
     app::TerminationWatch termination;
-    app::registerFontSubstitutions();
-    application.setWindowIcon(programIcon());
-    app::setWindowDresser([](QWidget *window) { skin::dressWindow(window, {}); });
     // The installed menu entry, for desktops that match windows to it by name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.odelane"));
 
