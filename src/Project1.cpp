@@ -59,8 +59,8 @@ int main(int argc, char **argv)
 
     // A copy already working on this folder or this settings file is shown instead: two copies
     // would each write their own text and settings over the other's at close.
-    app::SingleInstance instance(app::instanceKeys(
-        QDir::currentPath(), app::programFolder() + QStringLiteral("Vaviz.ini")));
+    app::SingleInstance instance(
+        app::instanceKeys(QDir::currentPath(), app::programFolder() + QStringLiteral("Vaviz.ini")));
     if (!instance.claim())
         return 0;
 

@@ -3,9 +3,9 @@
 #include "Unit3.h"
 
 #include "anthology/entries.h"
+#include "anthology/paths.h"
 #include "anthology/poettable.h"
 #include "anthology/textfiles.h"
-#include "anthology/paths.h"
 #include "app/errors.h"
 #include "app/messagebox.h"
 #include "app/programfolder.h"
@@ -70,13 +70,37 @@ bool isLineEditingKey(const QKeyEvent *key)
 {
     using K = QKeySequence;
     static constexpr K::StandardKey kEditing[] = {
-        K::Delete, K::Backspace, K::DeleteStartOfWord, K::DeleteEndOfWord, K::DeleteEndOfLine,
-        K::DeleteCompleteLine, K::Undo, K::Redo, K::Cut, K::Copy, K::Paste, K::SelectAll,
-        K::MoveToNextChar, K::MoveToPreviousChar, K::MoveToNextWord, K::MoveToPreviousWord,
-        K::MoveToStartOfLine, K::MoveToEndOfLine, K::MoveToStartOfBlock, K::MoveToEndOfBlock,
-        K::MoveToStartOfDocument, K::MoveToEndOfDocument, K::SelectNextChar,
-        K::SelectPreviousChar, K::SelectNextWord, K::SelectPreviousWord, K::SelectStartOfLine,
-        K::SelectEndOfLine, K::SelectStartOfBlock, K::SelectEndOfBlock, K::SelectStartOfDocument,
+        K::Delete,
+        K::Backspace,
+        K::DeleteStartOfWord,
+        K::DeleteEndOfWord,
+        K::DeleteEndOfLine,
+        K::DeleteCompleteLine,
+        K::Undo,
+        K::Redo,
+        K::Cut,
+        K::Copy,
+        K::Paste,
+        K::SelectAll,
+        K::MoveToNextChar,
+        K::MoveToPreviousChar,
+        K::MoveToNextWord,
+        K::MoveToPreviousWord,
+        K::MoveToStartOfLine,
+        K::MoveToEndOfLine,
+        K::MoveToStartOfBlock,
+        K::MoveToEndOfBlock,
+        K::MoveToStartOfDocument,
+        K::MoveToEndOfDocument,
+        K::SelectNextChar,
+        K::SelectPreviousChar,
+        K::SelectNextWord,
+        K::SelectPreviousWord,
+        K::SelectStartOfLine,
+        K::SelectEndOfLine,
+        K::SelectStartOfBlock,
+        K::SelectEndOfBlock,
+        K::SelectStartOfDocument,
         K::SelectEndOfDocument,
     };
     return std::any_of(std::begin(kEditing), std::end(kEditing),
@@ -322,7 +346,8 @@ void TForm1::applySettings()
         memo3->setFontName(face);
     // A size below the box's range starts at its lowest; the view would read a negative size
     // as a height by its magnitude.
-    memo3->setFontSize(std::max(m_settings->readInteger("Font", "size1", 11), SpinEdit1->minValue()));
+    memo3->setFontSize(
+        std::max(m_settings->readInteger("Font", "size1", 11), SpinEdit1->minValue()));
     SpinEdit1->setValue(memo3->fontSize());
     memo3->setFontColor(m_settings->readInteger("font", "color1", 0));
     n33->setChecked(m_settings->readBool("Temp", "check1", false));

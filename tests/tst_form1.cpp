@@ -2,7 +2,6 @@
 #include "Unit3.h"
 
 #include "anthology/poettable.h"
-#include "textview/clipboard.h"
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
 #include "controls/drawing.h"
@@ -10,6 +9,7 @@
 #include "gbk/codec.h"
 #include "skin/skinhint.h"
 #include "skin/skinmenu.h"
+#include "textview/clipboard.h"
 
 #include "anthologyfixture.h"
 #include "windowdriver.h"
@@ -511,12 +511,14 @@ void TestForm1::unreadNotesAreReplacedOnlyByWhatTheUserTyped_data()
     QTest::addColumn<bool>("typed");
     QTest::addColumn<QByteArray>("expected");
 
-    for (const char *fault : {"list missing", "list a link to a device", "list a folder",
-                              "current text a pipe"}) {
-        const QByteArray untouched = QByteArray(fault).startsWith("current") ? "<fifo>" : "my notes";
-        QTest::addRow("%s, closed untouched", fault) << QString::fromLatin1(fault) << false << untouched;
-        QTest::addRow("%s, closed after typing", fault) << QString::fromLatin1(fault) << true
-                                                        << QByteArray("typed");
+    for (const char *fault :
+         {"list missing", "list a link to a device", "list a folder", "current text a pipe"}) {
+        const QByteArray untouched =
+            QByteArray(fault).startsWith("current") ? "<fifo>" : "my notes";
+        QTest::addRow("%s, closed untouched", fault)
+            << QString::fromLatin1(fault) << false << untouched;
+        QTest::addRow("%s, closed after typing", fault)
+            << QString::fromLatin1(fault) << true << QByteArray("typed");
     }
 }
 
@@ -1196,20 +1198,30 @@ void TestForm1::toolButtonKeysClickTheirButtons_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("button");
-    QTest::newRow("Alt+Left in the text goes back")
-        << "Alt+Left" << "memo3" << "FlatSpeedButton58";
-    QTest::newRow("Alt+Left in the search box goes back")
-        << "Alt+Left" << "Edit4" << "FlatSpeedButton58";
-    QTest::newRow("Alt+Right in the entry list goes forward")
-        << "Alt+Right" << "listbox1" << "FlatSpeedButton59";
-    QTest::newRow("Alt+Right on the spacing buttons goes forward")
-        << "Alt+Right" << "n38" << "FlatSpeedButton59";
-    QTest::newRow("Ctrl+D opens the font dialog") << "Ctrl+D" << "memo3" << "FlatSpeedButton12";
-    QTest::newRow("Ctrl+Shift+D sets the text colour")
-        << "Ctrl+Shift+D" << "memo3" << "FlatSpeedButton13";
-    QTest::newRow("Ctrl+Shift+B sets the background")
-        << "Ctrl+Shift+B" << "SpinEdit1" << "FlatSpeedButton1";
-    QTest::newRow("F1 opens the About window") << "F1" << "Edit4" << "FlatSpeedButton2";
+    QTest::newRow("Alt+Left in the text goes back") << "Alt+Left"
+                                                    << "memo3"
+                                                    << "FlatSpeedButton58";
+    QTest::newRow("Alt+Left in the search box goes back") << "Alt+Left"
+                                                          << "Edit4"
+                                                          << "FlatSpeedButton58";
+    QTest::newRow("Alt+Right in the entry list goes forward") << "Alt+Right"
+                                                              << "listbox1"
+                                                              << "FlatSpeedButton59";
+    QTest::newRow("Alt+Right on the spacing buttons goes forward") << "Alt+Right"
+                                                                   << "n38"
+                                                                   << "FlatSpeedButton59";
+    QTest::newRow("Ctrl+D opens the font dialog") << "Ctrl+D"
+                                                  << "memo3"
+                                                  << "FlatSpeedButton12";
+    QTest::newRow("Ctrl+Shift+D sets the text colour") << "Ctrl+Shift+D"
+                                                       << "memo3"
+                                                       << "FlatSpeedButton13";
+    QTest::newRow("Ctrl+Shift+B sets the background") << "Ctrl+Shift+B"
+                                                      << "SpinEdit1"
+                                                      << "FlatSpeedButton1";
+    QTest::newRow("F1 opens the About window") << "F1"
+                                               << "Edit4"
+                                               << "FlatSpeedButton2";
 }
 
 void TestForm1::toolButtonKeysClickTheirButtons()
@@ -1274,15 +1286,24 @@ void TestForm1::toolButtonHintsNameTheirKeys_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("back") << "FlatSpeedButton58" << "后退 (Alt+Left)";
-    QTest::newRow("forward") << "FlatSpeedButton59" << "前进 (Alt+Right)";
-    QTest::newRow("cut, the text view's key") << "FlatSpeedButton9" << "剪切 (Ctrl+X)";
-    QTest::newRow("copy, the text view's key") << "FlatSpeedButton10" << "复制 (Ctrl+C)";
-    QTest::newRow("paste, the text view's key") << "FlatSpeedButton11" << "粘贴 (Ctrl+V)";
-    QTest::newRow("font") << "FlatSpeedButton12" << "字体 (Ctrl+D)";
-    QTest::newRow("font colour") << "FlatSpeedButton13" << "字颜色 (Ctrl+Shift+D)";
-    QTest::newRow("background colour") << "FlatSpeedButton1" << "背景色 (Ctrl+Shift+B)";
-    QTest::newRow("about") << "FlatSpeedButton2" << "关于 (F1)";
+    QTest::newRow("back") << "FlatSpeedButton58"
+                          << "后退 (Alt+Left)";
+    QTest::newRow("forward") << "FlatSpeedButton59"
+                             << "前进 (Alt+Right)";
+    QTest::newRow("cut, the text view's key") << "FlatSpeedButton9"
+                                              << "剪切 (Ctrl+X)";
+    QTest::newRow("copy, the text view's key") << "FlatSpeedButton10"
+                                               << "复制 (Ctrl+C)";
+    QTest::newRow("paste, the text view's key") << "FlatSpeedButton11"
+                                                << "粘贴 (Ctrl+V)";
+    QTest::newRow("font") << "FlatSpeedButton12"
+                          << "字体 (Ctrl+D)";
+    QTest::newRow("font colour") << "FlatSpeedButton13"
+                                 << "字颜色 (Ctrl+Shift+D)";
+    QTest::newRow("background colour") << "FlatSpeedButton1"
+                                       << "背景色 (Ctrl+Shift+B)";
+    QTest::newRow("about") << "FlatSpeedButton2"
+                           << "关于 (F1)";
 }
 
 void TestForm1::toolButtonHintsNameTheirKeys()
@@ -1312,10 +1333,9 @@ void TestForm1::windowKeysLeaveTheTextViewItsKeys()
     TForm1 form;
     const QList<QShortcut *> shortcuts = form.findChildren<QShortcut *>();
     QCOMPARE(shortcuts.size(), 6);
-    const QList<QKeySequence> reserved{QKeySequence(QStringLiteral("Ctrl+F")),
-                                       QKeySequence(QStringLiteral("Ctrl+Shift+F")),
-                                       QKeySequence(QStringLiteral("Ctrl+L")),
-                                       QKeySequence(QStringLiteral("Ctrl+T"))};
+    const QList<QKeySequence> reserved{
+        QKeySequence(QStringLiteral("Ctrl+F")), QKeySequence(QStringLiteral("Ctrl+Shift+F")),
+        QKeySequence(QStringLiteral("Ctrl+L")), QKeySequence(QStringLiteral("Ctrl+T"))};
     for (QShortcut *shortcut : shortcuts) {
         const QKeyCombination key = shortcut->key()[0];
         QVERIFY2(!reserved.contains(shortcut->key()), qPrintable(shortcut->key().toString()));

@@ -16,9 +16,10 @@ struct Mapping {
 
 // Arranged by the Windows names that the windows and settings files use, in Chinese and English.
 const Mapping kMappings[] = {
-    {"新宋体", Kind::Song},     {"宋体", Kind::Song},  {"NSimSun", Kind::Song},
-    {"SimSun", Kind::Song},     {"黑体", Kind::Hei},   {"SimHei", Kind::Hei},
-    {"Arial", Kind::Latin},     {"MS Sans Serif", Kind::Latin},
+    {"新宋体", Kind::Song},  {"宋体", Kind::Song},
+    {"NSimSun", Kind::Song}, {"SimSun", Kind::Song},
+    {"黑体", Kind::Hei},     {"SimHei", Kind::Hei},
+    {"Arial", Kind::Latin},  {"MS Sans Serif", Kind::Latin},
 };
 
 QStringList preferredFaces(Kind kind)

@@ -60,7 +60,8 @@ void showMessage(const QString &text, MessageIcon icon)
         return;
     }
     PlacedMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    request.caption, request.text, QMessageBox::Ok, QApplication::activeWindow());
+                         request.caption, request.text, QMessageBox::Ok,
+                         QApplication::activeWindow());
     if (dresser())
         dresser()(&box);
     box.exec();

@@ -35,8 +35,7 @@ QStringList instanceKeys(const QString &workingFolder, const QString &settingsPa
 
 SingleInstance::SingleInstance(QStringList keys, QObject *parent)
     : QObject(parent), m_keys(std::move(keys))
-{
-}
+{}
 
 SingleInstance::~SingleInstance() = default;
 
