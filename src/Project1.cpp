@@ -5,6 +5,7 @@
 #include "app/fontsubstitutions.h"
 #include "app/launcherror.h"
 #include "app/messagebox.h"
+#include "app/placement.h"
 #include "app/programfolder.h"
 #include "app/sessionend.h"
 #include "app/singleinstance.h"
@@ -13,7 +14,6 @@
 #include "skin/skinform.h"
 
 #include <QDir>
-#include <QScreen>
 #include <QSessionManager>
 
 #include <memory>
@@ -29,15 +29,6 @@ void preferX11()
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 }
 
-void centreOnScreen(QWidget *window)
-{
-    const QScreen *screen = window->screen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,7 +80,7 @@ int main(int argc, char **argv)
     QObject::connect(&application, &QGuiApplication::commitDataRequest, endSession);
 #endif
 
-    centreOnScreen(Form1);
+    app::centreWindow(Form1);
     Form1->show();
     const int result = application.exec();
     Form3 = nullptr;

@@ -1,10 +1,10 @@
 #include "Unit2.h"
 
 #include "app/messagebox.h"
+#include "app/placement.h"
 #include "skin/skinform.h"
 
 #include <QDesktopServices>
-#include <QScreen>
 #include <QUrl>
 
 TForm2 *Form2 = nullptr;
@@ -80,13 +80,8 @@ TForm2::~TForm2()
 void TForm2::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // The window wears the program's frame, so the program places it: the toolkit's own
-    // placement allows for a window manager's frame that is not there.
-    if (const QScreen *where = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(where->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // The toolkit's own placement allows for a window manager's frame that is not there.
+    app::centreWindow(this);
 }
 
 void TForm2::suiButton3Click(QObject *)

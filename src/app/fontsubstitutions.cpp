@@ -7,7 +7,8 @@
 namespace app {
 
 namespace {
-enum class Kind { Song, Hei, Latin };
+// Numbered from 0: registerFontSubstitutions indexes by it.
+enum class Kind { Song = 0, Hei = 1, Latin = 2 };
 
 struct Mapping {
     const char *windowsName;
@@ -73,10 +74,13 @@ QStringList installedFaces(Kind kind)
 
 void registerFontSubstitutions()
 {
+    // Each kind is looked up once: several names share it.
+    const QStringList faces[] = {installedFaces(Kind::Song), installedFaces(Kind::Hei),
+                                 installedFaces(Kind::Latin)};
     for (const Mapping &mapping : kMappings) {
-        const QStringList faces = installedFaces(mapping.kind);
-        if (!faces.isEmpty())
-            QFont::insertSubstitutions(QString::fromUtf8(mapping.windowsName), faces);
+        const QStringList &found = faces[int(mapping.kind)];
+        if (!found.isEmpty())
+            QFont::insertSubstitutions(QString::fromUtf8(mapping.windowsName), found);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "app/messagebox.h"
 
 #include "app/errors.h"
+#include "app/placement.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QScreen>
 
 namespace app {
 
@@ -26,12 +26,7 @@ protected:
     {
         QMessageBox::showEvent(event);
         const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
-        QRect area = over && over->isVisible() ? over->frameGeometry() : QRect();
-        if (area.isEmpty() && screen())
-            area = screen()->availableGeometry();
-        QRect box = frameGeometry();
-        box.moveCenter(area.center());
-        move(box.topLeft());
+        centreWindow(this, over && over->isVisible() ? over->frameGeometry() : QRect());
     }
 };
 

@@ -708,11 +708,11 @@ bool SkinForm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
         // A window that sizes itself to its contents (a message box) is widened until the
         // caption shows its whole title.
-        if (m_window->layout() && m_window->width() < captionFitWidth()) {
+        if (const int fit = m_window->layout() ? captionFitWidth() : 0; m_window->width() < fit) {
             if (m_window->minimumWidth() == m_window->maximumWidth())
-                m_window->setFixedWidth(captionFitWidth());
+                m_window->setFixedWidth(fit);
             else
-                m_window->setMinimumWidth(captionFitWidth());
+                m_window->setMinimumWidth(fit);
         }
         updateShape();
         break;

@@ -25,7 +25,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from user_session import (SKIP, TEXT_VIEW, Failure, Session,  # noqa: E402
                           find_window, make_anthology, program_environment, read,
-                          report_program_output, window_geometry, xdotool)
+                          report_program_output, stop_program, window_geometry,
+                          xdotool)
 
 FIND_BUTTON = (418, 601, 73, 23)
 ABOUT_BUTTON = (440, 104, 49, 54)
@@ -248,13 +249,7 @@ def run(program, shots):
         raise
     finally:
         if process is not None and process.poll() is None:
-            for sig in (signal.SIGTERM, signal.SIGKILL):
-                try:
-                    os.killpg(process.pid, sig)
-                except ProcessLookupError:
-                    break
-                time.sleep(0.5)
-            process.wait()
+            stop_program(process)
         if manager is not None:
             manager.terminate()
             manager.wait()

@@ -211,6 +211,17 @@ def report_program_output(root):
         print("\n".join(lines[-60:]), file=sys.stderr)
 
 
+def stop_program(process):
+    """Ends the program and its web engine helpers, which share its process group."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            break
+        time.sleep(0.5)
+    process.wait()
+
+
 def run(program):
     if not os.environ.get("DISPLAY"):
         print("no display: this test needs an X server (run it under xvfb-run)")
@@ -286,13 +297,7 @@ def run(program):
         raise
     finally:
         if process is not None:
-            for sig in (signal.SIGTERM, signal.SIGKILL):
-                try:
-                    os.killpg(process.pid, sig)
-                except ProcessLookupError:
-                    break
-                time.sleep(0.5)
-            process.wait()
+            stop_program(process)
         shutil.rmtree(root, ignore_errors=True)
 
 
