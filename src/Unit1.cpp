@@ -426,12 +426,12 @@ void TForm1::saveEntryList()
 
 void TForm1::loadText(const QString &fileName)
 {
-    memo3->setTextLines(anthology::splitText(anthology::readFile(fileName)));
+    anthology::loadText(fileName, memo3->document());
 }
 
 void TForm1::saveText(const QString &fileName)
 {
-    anthology::writeFile(fileName, anthology::joinText(memo3->textLines()));
+    anthology::saveText(fileName, memo3->document());
 }
 
 void TForm1::saveCurrentText()

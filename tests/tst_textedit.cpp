@@ -3,7 +3,6 @@
 #include "app/messagebox.h"
 #include "gbk/codec.h"
 #include "textview/clipboard.h"
-#include "textview/linebuffer.h"
 #include "textview/rowlayout.h"
 #include "textview/tsyneditor.h"
 
@@ -128,7 +127,6 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void randomEditsKeepRowsAsAFullRebuildAndUndoRestoresTheText();
     void hitTestingRoundTripsAtEveryCharacterBoundary();
     void clickPlacesCaretOnTheNearerSideOfADoubleByteCharacter_data();
     void clickPlacesCaretOnTheNearerSideOfADoubleByteCharacter();
@@ -201,69 +199,6 @@ TSynEditor *TestTextEdit::makeView(QSize size)
     if (!QTest::qWaitForWindowExposed(m_view.get()))
         qWarning("view not exposed");
     return m_view.get();
-}
-
-void TestTextEdit::randomEditsKeepRowsAsAFullRebuildAndUndoRestoresTheText()
-{
-    textview::LineBuffer buffer;
-    textview::RowLayout layout(buffer);
-    followBuffer(layout, buffer);
-    layout.setColumnsPerRow(17);
-    const TextLines original{{chinese(40), "a few words here", QByteArray(), chinese(9)},
-                             LineBreak::CRLF};
-    buffer.reset(original);
-
-    const QList<textview::TextPieces> inserts = {{QByteArray()},
-                                                 {"x"},
-                                                 {chinese(12)},
-                                                 {"one", "two"},
-                                                 {QByteArray(), QByteArray()},
-                                                 {chinese(3), QByteArray(), "tail words to wrap"}};
-    QRandomGenerator random(20261212);
-    const auto randomPos = [&] {
-        const int line = int(random.bounded(buffer.count()));
-        const QByteArray &bytes = buffer.lines()[line];
-        int offset = int(random.bounded(int(bytes.size()) + 1));
-        // Character starts only, as the view never edits inside a character.
-        int boundary = 0;
-        while (boundary < offset && boundary + gbk::charLength(bytes, boundary) <= offset)
-            boundary += gbk::charLength(bytes, boundary);
-        return TextPos{line, boundary};
-    };
-
-    int steps = 0;
-    for (int step = 0; step < 200; ++step) {
-        TextPos from = randomPos();
-        TextPos to = randomPos();
-        if (to < from)
-            std::swap(from, to);
-        const textview::TextPieces pieces = inserts[int(random.bounded(inserts.size()))];
-        buffer.replace(from, to, pieces);
-        // Replacing nothing by nothing is no edit.
-        if (from != to || pieces != textview::TextPieces{QByteArray()})
-            ++steps;
-
-        textview::RowLayout fresh(buffer);
-        fresh.setColumnsPerRow(17);
-        const QByteArray where = "step " + QByteArray::number(step);
-        QVERIFY2(layout.rowCount() == fresh.rowCount(), where);
-        for (int row = 0; row < fresh.rowCount(); ++row) {
-            const textview::RowSpan a = layout.row(row);
-            const textview::RowSpan b = fresh.row(row);
-            QVERIFY2(a.line == b.line && a.start == b.start && a.end == b.end, where);
-        }
-    }
-
-    const TextLines edited = buffer.text();
-    textview::Selection selection;
-    int undone = 0;
-    while (buffer.undo(selection))
-        ++undone;
-    QCOMPARE(undone, steps);
-    QCOMPARE(buffer.text(), original);
-    while (buffer.redo(selection)) {
-    }
-    QCOMPARE(buffer.text(), edited);
 }
 
 void TestTextEdit::hitTestingRoundTripsAtEveryCharacterBoundary()

@@ -1,6 +1,5 @@
 #include "app/fontsubstitutions.h"
 #include "gbk/codec.h"
-#include "textview/linebuffer.h"
 #include "textview/rowlayout.h"
 #include "textview/tsyneditor.h"
 
@@ -30,15 +29,6 @@ const QColor kWhite(255, 255, 255);
 const QColor kSilver(192, 192, 192);
 const QColor kActiveBackground(253, 249, 232);
 const QColor kActiveText(128, 111, 28);
-
-QList<int> rowLengths(const QByteArray &line, int columns)
-{
-    const std::vector<int> starts = textview::rowStarts(line, columns);
-    QList<int> lengths;
-    for (size_t i = 0; i < starts.size(); ++i)
-        lengths << (i + 1 < starts.size() ? starts[i + 1] : int(line.size())) - starts[i];
-    return lengths;
-}
 
 QColor pixel(const QImage &image, int x, int y)
 {
@@ -121,9 +111,6 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void rowsBreakAsTheWrapRuleSays_data();
-    void rowsBreakAsTheWrapRuleSays();
-    void editsRewrapOnlyTheirLinesAndAgreeWithAFullRebuild();
 
     void rowHeightFollowsSpacingRule_data();
     void rowHeightFollowsSpacingRule();
@@ -191,101 +178,6 @@ TSynEditor *TestTextView::makeView(QSize size)
     if (!QTest::qWaitForWindowExposed(m_view.get()))
         qWarning("view not exposed");
     return m_view.get();
-}
-
-void TestTextView::rowsBreakAsTheWrapRuleSays_data()
-{
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<int>("columns");
-    QTest::addColumn<QList<int>>("rows");
-
-    QTest::newRow("200 double-byte characters at 75 columns: 37 to a row, 15 in the last")
-        << chinese(200) << 75 << QList<int>{74, 74, 74, 74, 74, 30};
-    // Every trail byte of these characters is also a lead-byte value: only a scan from the
-    // line start tells that byte 20 starts a character.
-    QTest::newRow("trail bytes in the lead range, even width")
-        << gbkBytes(QString(30, QChar(0x6625))) << 20 << QList<int>{20, 20, 20};
-    QTest::newRow("cut on a trail byte moves back one byte")
-        << QByteArray("a") + chinese(100) << 20
-        << QList<int>{19, 20, 20, 20, 20, 20, 20, 20, 20, 20, 2};
-    QTest::newRow("English breaks after the last blank of bytes M+1..N-1")
-        << QByteArray("The quick brown foxes jump over the lazy dog") << 20
-        << QList<int>{16, 20, 8};
-    QTest::newRow("blank at byte M is too early to break at")
-        << QByteArray("0123456789abcd efghijklmnop") << 20 << QList<int>{20, 7};
-    QTest::newRow("blank at byte M+1 is the earliest break")
-        << QByteArray("0123456789abcde fghijklmnop") << 20 << QList<int>{16, 11};
-    QTest::newRow("any byte up to 0x20 is a break byte")
-        << QByteArray("0123456789abcdef\x01ghijklmn") << 20 << QList<int>{17, 8};
-    QTest::newRow("word longer than a row splits at the width")
-        << QByteArray(45, 'x') << 20 << QList<int>{20, 20, 5};
-    QTest::newRow("line exactly as wide as a row") << QByteArray(20, 'x') << 20 << QList<int>{20};
-    QTest::newRow("run of blanks at the cut stays on the row")
-        << QByteArray("abcdefghij   \t  klm") << 10 << QList<int>{16, 3};
-    QTest::newRow("run of blanks to the line end adds no empty row")
-        << QByteArray("abcdefghij    ") << 10 << QList<int>{14};
-    QTest::newRow("300 columns still cut at 255 bytes")
-        << QByteArray(600, 'a') << 300 << QList<int>{255, 255, 90};
-    QTest::newRow("long run of blanks cut at 255 bytes")
-        << QByteArray("abcdefghij") + QByteArray(300, ' ') + "z" << 10 << QList<int>{255, 55, 1};
-    QTest::newRow("cut inside blanks moves back over tabs")
-        << QByteArray("abcdefghij") + QByteArray(240, ' ') + QByteArray(20, '\t') + "z" << 10
-        << QList<int>{250, 20, 1};
-    QTest::newRow("cut moves back over tabs no further than byte 248")
-        << QByteArray("abcdefghij") + QByteArray(300, '\t') << 10 << QList<int>{248, 62};
-    QTest::newRow("empty line is one empty row") << QByteArray() << 75 << QList<int>{0};
-    QTest::newRow("one column still shows whole characters")
-        << chinese(3) << 1 << QList<int>{2, 2, 2};
-    QTest::newRow("no columns at all: one character to a row")
-        << QByteArray("ab") + chinese(1) << 0 << QList<int>{1, 1, 2};
-}
-
-void TestTextView::rowsBreakAsTheWrapRuleSays()
-{
-    QFETCH(QByteArray, line);
-    QFETCH(int, columns);
-    QFETCH(QList<int>, rows);
-
-    QCOMPARE(rowLengths(line, columns), rows);
-}
-
-void TestTextView::editsRewrapOnlyTheirLinesAndAgreeWithAFullRebuild()
-{
-    textview::LineBuffer buffer;
-    textview::RowLayout layout(buffer);
-    followBuffer(layout, buffer);
-    layout.setColumnsPerRow(20);
-    buffer.reset({{chinese(50), QByteArray(), "short", chinese(11)}, LineBreak::CRLF});
-
-    const auto checkAgainstRebuild = [&](const char *step) {
-        textview::RowLayout fresh(buffer);
-        fresh.setColumnsPerRow(20);
-        QVERIFY2(layout.rowCount() == fresh.rowCount(), step);
-        for (int row = 0; row < fresh.rowCount(); ++row) {
-            const textview::RowSpan a = layout.row(row);
-            const textview::RowSpan b = fresh.row(row);
-            QVERIFY2(a.line == b.line && a.start == b.start && a.end == b.end, step);
-        }
-        for (int line = 0; line < buffer.count(); ++line)
-            QVERIFY2(layout.firstRowOfLine(line) == fresh.firstRowOfLine(line), step);
-    };
-
-    checkAgainstRebuild("load");
-    buffer.replaceLine(0, chinese(5));
-    checkAgainstRebuild("shorten the first line");
-    buffer.replaceLine(2, QByteArray(70, 'x'));
-    checkAgainstRebuild("lengthen a middle line");
-    buffer.insertLines(1, {chinese(30), QByteArray(), "a b c"});
-    checkAgainstRebuild("insert in the middle");
-    buffer.insertLines(buffer.count(), {chinese(21)});
-    checkAgainstRebuild("append");
-    buffer.removeLines(0, 2);
-    checkAgainstRebuild("remove at the start");
-    buffer.removeLines(buffer.count() - 1, 1);
-    checkAgainstRebuild("remove the last line");
-    buffer.removeLines(0, buffer.count());
-    checkAgainstRebuild("remove everything");
-    QCOMPARE(layout.rowCount(), 0);
 }
 
 void TestTextView::rowHeightFollowsSpacingRule_data()

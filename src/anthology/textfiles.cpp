@@ -3,6 +3,7 @@
 #include "anthology/paths.h"
 #include "app/errors.h"
 #include "app/savefile.h"
+#include "textview/textdocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,7 +105,82 @@ QByteArray joinText(const TextLines &text)
     return out;
 }
 
-QByteArray readFile(const QString &name)
+void takeText(QByteArray bytes, textview::TextDocument &document)
+{
+    const qsizetype n = bytes.size();
+    const char *data = bytes.constData();
+    // The break style, and whether every break already is that style's bytes.
+    qsizetype crlf = 0;
+    qsizetype loneCR = 0;
+    qsizetype loneLF = 0;
+    qsizetype lastInk = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte > 32) {
+            lastInk = i;
+        } else if (byte == kCR) {
+            if (i + 1 < n && data[i + 1] == kLF) {
+                ++crlf;
+                ++i;
+            } else {
+                ++loneCR;
+            }
+        } else if (byte == kLF) {
+            ++loneLF;
+        }
+    }
+    const bool sawCR = crlf + loneCR > 0;
+    const bool sawLF = crlf + loneLF > 0;
+    LineBreak lineBreak = LineBreak::CRLF;
+    if (sawCR && !sawLF)
+        lineBreak = LineBreak::CR;
+    else if (sawLF && !sawCR)
+        lineBreak = LineBreak::LF;
+
+    if (lastInk < 0) {
+        // Nothing but blank lines: no lines at all.
+        document.reset(QByteArray(), lineBreak, false);
+        return;
+    }
+    // Trailing lines made only of bytes 0..32 go: the text ends with the line of the last byte
+    // above 32.
+    qsizetype end = lastInk + 1;
+    while (end < n && data[end] != kCR && data[end] != kLF)
+        ++end;
+    const bool mixed = lineBreak == LineBreak::CRLF && loneCR + loneLF > 0;
+    if (!mixed) {
+        bytes.truncate(end);
+        document.reset(std::move(bytes), lineBreak, true);
+        return;
+    }
+    QByteArray joined;
+    joined.reserve(end + loneCR + loneLF);
+    for (qsizetype i = 0; i < end; ++i) {
+        if (data[i] == kCR || data[i] == kLF) {
+            joined.append("\r\n", 2);
+            if (data[i] == kCR && i + 1 < n && data[i + 1] == kLF)
+                ++i;
+        } else {
+            joined.append(data[i]);
+        }
+    }
+    bytes = QByteArray();
+    document.reset(std::move(joined), lineBreak, true);
+}
+
+void loadText(const QString &name, textview::TextDocument &document)
+{
+    // Room for the first edits, so that typing does not reallocate a large text at once.
+    constexpr qsizetype kSpare = 64 * 1024;
+    takeText(readFile(name, kSpare), document);
+}
+
+void saveText(const QString &name, const textview::TextDocument &document)
+{
+    writeFile(name, document.bytes());
+}
+
+QByteArray readFile(const QString &name, qsizetype spare)
 {
     const QString path = resolvePath(name);
     QFile file(path);
@@ -112,7 +188,18 @@ QByteArray readFile(const QString &name)
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw app::cannotOpenFile(name);
     const qint64 size = file.size();
-    QByteArray bytes = size > 0 ? file.read(size) : file.readAll();
+    QByteArray bytes;
+    if (size > 0) {
+        bytes.reserve(size + spare);
+        bytes.resize(size);
+        const qint64 got = file.read(bytes.data(), size);
+        if (got < 0)
+            throw app::cannotOpenFile(name);
+        bytes.truncate(got);
+    } else {
+        // Files that report no size (a few special files) are read to their end.
+        bytes = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError)
         throw app::cannotOpenFile(name);
     return bytes;

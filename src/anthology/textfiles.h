@@ -7,6 +7,10 @@
 #include <QList>
 #include <QString>
 
+namespace textview {
+class TextDocument;
+}
+
 namespace anthology {
 
 // The entry list: one item per line. CR LF, CR and LF each end an item, a final break adds
@@ -22,9 +26,20 @@ TextLines splitText(QByteArrayView bytes);
 // Lines joined by the text's break; no break after the last line.
 QByteArray joinText(const TextLines &text);
 
+// The rules of splitText on a text view's document: `bytes` become the document's store as they
+// are (cut after the last line that is not blank), and are copied only when their line breaks
+// are mixed and must all become CR LF.
+void takeText(QByteArray bytes, textview::TextDocument &document);
+
+// A text file into `document`, and `document` into a text file: readFile and takeText, and
+// writeFile of the document's bytes (the lines joined by its break, no break after the last).
+void loadText(const QString &name, textview::TextDocument &document);
+void saveText(const QString &name, const textview::TextDocument &document);
+
 // Reads a whole file named the Windows way (see resolvePath).
-// Throws "Cannot open file <name>" when it cannot be opened or is no regular file.
-QByteArray readFile(const QString &name);
+// Throws "Cannot open file <name>" when it cannot be opened or is no regular file. `spare` bytes
+// of capacity are kept after the content, for edits of a text that takes the bytes over.
+QByteArray readFile(const QString &name, qsizetype spare = 0);
 
 // Writes a whole file through a temporary file in the same folder that replaces the old one
 // only when everything was written, so a failed write leaves the old file whole.

@@ -49,22 +49,6 @@ QString textBeforeNul(const QMimeData &data)
     return text;
 }
 
-TextPieces splitLines(QByteArrayView bytes)
-{
-    TextPieces pieces;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n')
-            continue;
-        pieces << bytes.sliced(start, i - start).toByteArray();
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    pieces << bytes.sliced(start).toByteArray();
-    return pieces;
-}
-
 } // namespace
 
 ClipboardAccess &ClipboardAccess::system()
@@ -73,33 +57,29 @@ ClipboardAccess &ClipboardAccess::system()
     return s_clipboard;
 }
 
-std::unique_ptr<QMimeData> clipboardData(const TextPieces &pieces)
+std::unique_ptr<QMimeData> clipboardData(const QByteArray &bytes)
 {
-    const QByteArray bytes = pieces.join("\r\n");
     auto data = std::make_unique<QMimeData>();
     data->setText(gbk::toUnicode(bytes));
     data->setData(QString::fromLatin1(kGbkMimeType), bytes);
     return data;
 }
 
-bool pastedText(const QMimeData &data, TextPieces &pieces)
+PastedText pastedText(const QMimeData &data, QByteArray &bytes)
 {
     const QString gbkType = QString::fromLatin1(kGbkMimeType);
     if (data.hasFormat(gbkType)) {
-        const QByteArray bytes = data.data(gbkType);
+        bytes = data.data(gbkType);
         // A copy never offers an empty text, so empty data means the transfer failed.
-        if (bytes.isEmpty())
-            throw ClipboardError("Clipboard paste operation failed.");
-        pieces = splitLines(bytes);
-        return true;
+        return bytes.isEmpty() ? PastedText::Failed : PastedText::Text;
     }
     if (!data.hasText())
-        return false;
+        return PastedText::None;
     const QString text = textBeforeNul(data);
     if (text.isEmpty())
-        return false;
-    pieces = splitLines(gbk::fromUnicode(text));
-    return true;
+        return PastedText::None;
+    bytes = gbk::fromUnicode(text);
+    return PastedText::Text;
 }
 
 bool offersText(const QMimeData &data)

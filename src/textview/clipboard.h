@@ -1,7 +1,6 @@
 #pragma once
 
-#include "textview/linebuffer.h"
-
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -41,18 +40,18 @@ public:
     static ClipboardAccess &system();
 };
 
-// What a copy of `pieces` puts on the clipboard: plain text (lines joined by CR LF) and the
+// What a copy of `bytes` (lines joined by CR LF) puts on the clipboard: the plain text and the
 // exact bytes in kGbkMimeType.
-std::unique_ptr<QMimeData> clipboardData(const TextPieces &pieces);
+std::unique_ptr<QMimeData> clipboardData(const QByteArray &bytes);
 
+enum class PastedText { None, Text, Failed };
 // The text a paste inserts: the bytes of kGbkMimeType when present, else the plain text in GBK,
-// cut at its first NUL as the system's text format ends there. Any line break (CR LF, CR or LF)
-// starts a new piece. False when the clipboard holds no text; throws ClipboardError when the
-// private data cannot be read.
-bool pastedText(const QMimeData &data, TextPieces &pieces);
+// cut at its first NUL as the system's text format ends there. None when the clipboard holds no
+// text; Failed when the private data cannot be read.
+PastedText pastedText(const QMimeData &data, QByteArray &bytes);
 
 // Whether a paste of `data` would insert something or report a failure, that is whether
-// pastedText returns true or throws; it reads no data.
+// pastedText gives Text or Failed; it reads no data.
 bool offersText(const QMimeData &data);
 
 } // namespace textview

@@ -1,7 +1,6 @@
 #include "textview/rowlayout.h"
 
 #include "gbk/codec.h"
-#include "textview/linebuffer.h"
 
 #include <algorithm>
 
@@ -80,93 +79,121 @@ std::vector<int> rowStarts(QByteArrayView line, int columnsPerRow)
     return starts;
 }
 
-RowLayout::RowLayout(const LineBuffer &buffer) : m_buffer(buffer) {}
+RowLayout::RowLayout(TextDocument &document) : m_document(document)
+{
+    m_document.addWatcher(this);
+}
+
+RowLayout::~RowLayout()
+{
+    m_document.removeWatcher(this);
+}
 
 bool RowLayout::setColumnsPerRow(int columns)
 {
     if (columns == m_columnsPerRow)
         return false;
     m_columnsPerRow = columns;
-    rebuild();
+    m_stale = true;
     return true;
 }
 
-void RowLayout::rebuild()
+void RowLayout::textReset()
 {
-    m_rowStart.clear();
-    m_lineFirstRow.assign(1, 0);
-    replaceLines(0, 0, m_buffer.count());
+    m_stale = true;
 }
 
-void RowLayout::linesChanged(int first, int count)
+const Partitioning &RowLayout::rows() const
 {
-    replaceLines(first, count, count);
+    if (m_stale)
+        rebuild();
+    return m_lineRows;
 }
 
-void RowLayout::linesInserted(int first, int count)
+void RowLayout::rebuild() const
 {
-    replaceLines(first, 0, count);
+    const int lines = m_document.lineCount();
+    std::vector<int> firstRows;
+    std::vector<int> starts;
+    firstRows.reserve(size_t(lines));
+    // Most lines of verse fit one row; a few more for the long ones.
+    starts.reserve(size_t(lines) + size_t(lines) / 4);
+    for (int i = 0; i < lines; ++i) {
+        firstRows.push_back(int(starts.size()));
+        appendRowStarts(m_document.line(i), m_columnsPerRow, starts);
+    }
+    const int rowCount = int(starts.size());
+    m_lineRows.assign(std::move(firstRows), rowCount);
+    m_rowStart = GapBuffer<int>(std::move(starts));
+    m_stale = false;
 }
 
-void RowLayout::linesRemoved(int first, int count)
+void RowLayout::linesReplaced(int first, int removed, int inserted)
 {
-    replaceLines(first, count, 0);
-}
-
-void RowLayout::replaceLines(int first, int oldCount, int newCount)
-{
-    const QList<QByteArray> &lines = m_buffer.lines();
-    const int rowBegin = m_lineFirstRow[size_t(first)];
-    const int rowEnd = m_lineFirstRow[size_t(first + oldCount)];
+    if (m_stale)
+        return;
+    if (removed == 0) {
+        // A text without lines got its first: nothing to keep.
+        m_stale = true;
+        return;
+    }
+    const int rowBegin = m_lineRows.start(first);
+    const int rowEnd = m_lineRows.start(first + removed);
 
     std::vector<int> starts;
-    std::vector<int> firstRows(static_cast<size_t>(newCount));
-    if (newCount == int(lines.size()))
-        starts.reserve(size_t(newCount) + size_t(newCount) / 2);
-    for (int i = 0; i < newCount; ++i) {
-        firstRows[size_t(i)] = rowBegin + int(starts.size());
-        appendRowStarts(lines[first + i], m_columnsPerRow, starts);
+    std::vector<int> firstRows;
+    firstRows.reserve(size_t(inserted));
+    for (int i = 0; i < inserted; ++i) {
+        firstRows.push_back(rowBegin + int(starts.size()));
+        appendRowStarts(m_document.line(first + i), m_columnsPerRow, starts);
     }
-    const int delta = int(starts.size()) - (rowEnd - rowBegin);
+    const int newRows = int(starts.size());
 
-    if (rowBegin == 0 && rowEnd == int(m_rowStart.size())) {
-        m_rowStart = std::move(starts);
-    } else {
-        m_rowStart.erase(m_rowStart.begin() + rowBegin, m_rowStart.begin() + rowEnd);
-        m_rowStart.insert(m_rowStart.begin() + rowBegin, starts.begin(), starts.end());
-    }
-    m_lineFirstRow.erase(m_lineFirstRow.begin() + first, m_lineFirstRow.begin() + first + oldCount);
-    m_lineFirstRow.insert(m_lineFirstRow.begin() + first, firstRows.begin(), firstRows.end());
-    for (auto it = m_lineFirstRow.begin() + first + newCount; it != m_lineFirstRow.end(); ++it)
-        *it += delta;
+    m_rowStart.remove(rowBegin, rowEnd - rowBegin);
+    m_rowStart.insert(rowBegin, starts.data(), newRows);
+    // Line `first` stays and takes the difference; the other removed lines go, the other
+    // inserted lines come with their first rows.
+    m_lineRows.removeParts(first + 1, removed - 1);
+    m_lineRows.addToLength(first, newRows - (rowEnd - rowBegin));
+    m_lineRows.insertParts(first + 1, firstRows.data() + 1, inserted - 1);
 }
 
 int RowLayout::lineOfRow(int row) const
 {
     Q_ASSERT(row >= 0 && row < rowCount());
-    // Every line has at least one row, so the first rows strictly increase.
-    const auto it = std::upper_bound(m_lineFirstRow.begin(), m_lineFirstRow.end(), row);
-    return int(it - m_lineFirstRow.begin()) - 1;
+    return rows().partOf(row);
 }
 
 RowSpan RowLayout::row(int row) const
 {
     RowSpan span;
     span.line = lineOfRow(row);
-    span.start = m_rowStart[size_t(row)];
-    span.end = row + 1 < m_lineFirstRow[size_t(span.line) + 1]
-                   ? m_rowStart[size_t(row) + 1]
-                   : int(m_buffer.lines()[span.line].size());
+    span.start = m_rowStart.at(row);
+    span.end = row + 1 < m_lineRows.start(span.line + 1) ? m_rowStart.at(row + 1)
+                                                         : m_document.lineLength(span.line);
     return span;
 }
 
 int RowLayout::rowOfPosition(int line, int offset) const
 {
     Q_ASSERT(line >= 0 && line < lineCount());
-    const auto begin = m_rowStart.begin() + m_lineFirstRow[size_t(line)];
-    const auto end = m_rowStart.begin() + m_lineFirstRow[size_t(line) + 1];
+    const Partitioning &lineRows = rows();
     // The first row of a line starts at 0, so there is always a row at or before the offset.
-    return int(std::upper_bound(begin + 1, end, offset) - m_rowStart.begin()) - 1;
+    int lo = lineRows.start(line);
+    int hi = lineRows.start(line + 1);
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (m_rowStart.at(mid) <= offset)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+size_t RowLayout::capacityBytes() const
+{
+    return m_lineRows.capacityBytes() + m_rowStart.capacityBytes();
 }
 
 } // namespace textview

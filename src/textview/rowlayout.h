@@ -1,12 +1,14 @@
 #pragma once
 
+#include "textview/gapbuffer.h"
+#include "textview/partitioning.h"
+#include "textview/textdocument.h"
+
 #include <QByteArrayView>
 
 #include <vector>
 
 namespace textview {
-
-class LineBuffer;
 
 // No display row holds more bytes than this, however wide the view.
 constexpr int kMaxRowBytes = 255;
@@ -28,41 +30,50 @@ struct RowSpan {
     int end = 0;
 };
 
-// A view's cache from lines to display rows. Rows are numbered from 0 here; the widget adds 1
-// where the user sees row numbers. Looking up a row is a binary search over the first row of
-// every line, so a long text costs one int per line and one per row.
-class RowLayout {
+// A view's cache from lines to display rows, kept up to date by the document's notices. Rows are
+// numbered from 0 here; the widget adds 1 where the user sees row numbers. The rows are built
+// when first asked for, so a text loaded before its view has its width is wrapped once, at that
+// width. Each row is an offset into its line; each line knows its first row through a
+// Partitioning, so an edit rewraps only its own lines and shifts the rest lazily.
+class RowLayout : private DocumentWatcher {
 public:
-    explicit RowLayout(const LineBuffer &buffer);
+    explicit RowLayout(TextDocument &document);
+    ~RowLayout();
+    RowLayout(const RowLayout &) = delete;
+    RowLayout &operator=(const RowLayout &) = delete;
 
     int columnsPerRow() const { return m_columnsPerRow; }
-    // Rewraps the whole text when the width differs from the one the rows were built for.
-    // Returns whether it did.
+    // A width other than the one the rows were built for rewraps the whole text when the rows
+    // are next asked for. Returns whether the width changed.
     bool setColumnsPerRow(int columns);
+    // Whether the rows are built for the current text and width.
+    bool isWrapped() const { return !m_stale; }
 
-    void rebuild();
-    void linesChanged(int first, int count);
-    void linesInserted(int first, int count);
-    void linesRemoved(int first, int count);
-
-    int rowCount() const { return int(m_rowStart.size()); }
-    int lineCount() const { return int(m_lineFirstRow.size()) - 1; }
+    int rowCount() const { return rows().start(rows().parts()); }
+    int lineCount() const { return m_document.lineCount(); }
     RowSpan row(int row) const;
     int lineOfRow(int row) const;
-    int firstRowOfLine(int line) const { return m_lineFirstRow[size_t(line)]; }
+    int firstRowOfLine(int line) const { return rows().start(line); }
     // The row that shows byte offset `offset` of `line`. An offset at a wrap point belongs to
     // the row that starts there; one at or past the line's end to its last row.
     int rowOfPosition(int line, int offset) const;
 
-private:
-    // Lines [first, first + newCount) of the buffer take the place of the layout's lines
-    // [first, first + oldCount).
-    void replaceLines(int first, int oldCount, int newCount);
+    // Memory held by the rows, gaps included.
+    size_t capacityBytes() const;
 
-    const LineBuffer &m_buffer;
+private:
+    void textReset() override;
+    void linesReplaced(int first, int removed, int inserted) override;
+    const Partitioning &rows() const;
+    void rebuild() const;
+
+    TextDocument &m_document;
     int m_columnsPerRow = 0;
-    std::vector<int> m_rowStart;           // byte offset in its line, per row
-    std::vector<int> m_lineFirstRow = {0}; // per line, plus the row count at the end
+    mutable bool m_stale = true;
+    // Per line, the first of its rows (every line has at least one).
+    mutable Partitioning m_lineRows;
+    // Per row, the byte offset in its line at which it starts.
+    mutable GapBuffer<int> m_rowStart;
 };
 
 } // namespace textview

@@ -2,6 +2,7 @@
 
 #include "gbk/codec.h"
 #include "textview/rowlayout.h"
+#include "textview/textdocument.h"
 
 #include <QPainter>
 #include <QRect>
@@ -41,7 +42,7 @@ char16_t glyphOf(const char *bytes, int size)
 } // namespace
 
 void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewSize,
-                        const RowLayout &layout, const QList<QByteArray> &lines, int topRow,
+                        const RowLayout &layout, const TextDocument &document, int topRow,
                         int caretRow, const SelectedRange &selection) const
 {
     const int width = viewSize.width();
@@ -67,11 +68,11 @@ void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewS
                 selFrom = span.line == selection.beginLine ? selection.beginOffset : 0;
                 // The break after a line is selected when the selection goes on below it.
                 selTo = span.line == selection.endLine ? selection.endOffset
-                                                       : int(lines[span.line].size()) + 1;
+                                                       : document.lineLength(span.line) + 1;
                 selFrom = std::max(selFrom, span.start);
                 selTo = std::min(selTo, lastRowOfLine ? span.end + 1 : span.end);
             }
-            paintRow(painter, band, lines[span.line], span.start, span.end, row == caretRow,
+            paintRow(painter, band, document.line(span.line), span.start, span.end, row == caretRow,
                      selFrom, selTo);
         }
         y = (layout.rowCount() - topRow) * rowHeight;
@@ -81,7 +82,7 @@ void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewS
         painter.fillRect(QRect(0, y, width, height - y), style.background);
 }
 
-void RowRenderer::paintRow(QPainter &painter, const QRect &band, const QByteArray &line, int start,
+void RowRenderer::paintRow(QPainter &painter, const QRect &band, QByteArrayView line, int start,
                            int end, bool active, int selFrom, int selTo) const
 {
     const QColor background =

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QColor>
 #include <QFont>
-#include <QList>
 
-class QByteArray;
 class QPainter;
 class QRect;
 class QSize;
@@ -12,6 +11,7 @@ class QSize;
 namespace textview {
 
 class RowLayout;
+class TextDocument;
 
 // What the rows are drawn with: the font, its grid and the colours, already resolved against
 // the palette. An invalid active colour leaves that part of the caret row in the ordinary
@@ -57,13 +57,13 @@ public:
     // with `caretRow` highlighted (-1 for none) and `selection` in the selection colours: the
     // bands of the rows, the left margin and the empty space below the last row.
     void paint(QPainter &painter, const QRect &area, const QSize &viewSize, const RowLayout &layout,
-               const QList<QByteArray> &lines, int topRow, int caretRow,
+               const TextDocument &document, int topRow, int caretRow,
                const SelectedRange &selection = {}) const;
 
 private:
     // Bytes [selFrom, selTo) of the row are selected; selTo past `end` marks the line break as
     // selected too, shown as one more cell.
-    void paintRow(QPainter &painter, const QRect &band, const QByteArray &line, int start, int end,
+    void paintRow(QPainter &painter, const QRect &band, QByteArrayView line, int start, int end,
                   bool active, int selFrom, int selTo) const;
 };
 

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <utility>
 
-using textview::LineBuffer;
 using textview::RowRenderer;
 using textview::TextPos;
 
@@ -53,7 +52,8 @@ public:
 } // namespace
 
 TSynEditor::TSynEditor(QWidget *parent)
-    : QAbstractScrollArea(parent), m_layout(m_lines), m_fontName(gbk::fromUnicode(u"新宋体"))
+    : QAbstractScrollArea(parent), m_model(m_document), m_layout(m_document),
+      m_fontName(gbk::fromUnicode(u"新宋体"))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -76,81 +76,70 @@ TSynEditor::TSynEditor(QWidget *parent)
         viewport()->update();
     });
 
-    connect(&m_lines, &LineBuffer::textReset, this, &TSynEditor::onTextReset);
-    connect(&m_lines, &LineBuffer::linesChanged, this, &TSynEditor::onLinesChanged);
-    connect(&m_lines, &LineBuffer::linesInserted, this, &TSynEditor::onLinesInserted);
-    connect(&m_lines, &LineBuffer::linesRemoved, this, &TSynEditor::onLinesRemoved);
+    // After the model and the layout, which follow the document themselves.
+    m_document.addWatcher(this);
 
     updateColors();
     remeasure();
 }
 
-TSynEditor::~TSynEditor() = default;
+TSynEditor::~TSynEditor()
+{
+    m_document.removeWatcher(this);
+}
 
 const QList<QByteArray> &TSynEditor::lines() const
 {
-    return m_lines.lines();
+    if (!m_linesCopyValid) {
+        m_linesCopy = m_document.lines();
+        m_linesCopyValid = true;
+    }
+    return m_linesCopy;
 }
 
 LineBreak TSynEditor::lineBreak() const
 {
-    return m_lines.lineBreak();
+    return m_document.lineBreak();
 }
 
 TextLines TSynEditor::textLines() const
 {
-    return m_lines.text();
+    return m_document.text();
 }
 
 void TSynEditor::setTextLines(TextLines text)
 {
-    m_lines.reset(std::move(text));
+    m_document.setText(text);
 }
 
 void TSynEditor::assignLines(const TSynEditor &other)
 {
-    // A copy taken first, so that assigning a view to itself is harmless.
-    TextLines text{other.lines(), lineBreak()};
-    m_lines.reset(std::move(text));
+    m_document.assignLines(other.m_document);
 }
 
 void TSynEditor::clearLines()
 {
-    m_lines.reset(TextLines{{}, lineBreak()});
+    m_document.clear();
 }
 
-void TSynEditor::onTextReset()
+void TSynEditor::textReset()
 {
-    m_caret = Place();
-    m_anchor = TextPos();
+    m_linesCopy.clear();
+    m_linesCopyValid = false;
+    m_caretAtRowEnd = false;
     m_goalX = -1;
+    m_scrollToCaretPending = false;
     endMouseMode();
     m_topRow = 1;
-    m_layout.rebuild();
     rowsChanged();
     viewport()->update();
     emit textChanged();
 }
 
-void TSynEditor::onLinesChanged(int first, int count)
+void TSynEditor::linesReplaced(int, int, int)
 {
-    m_layout.linesChanged(first, count);
-    rowsChanged();
-    viewport()->update();
-    emit textChanged();
-}
-
-void TSynEditor::onLinesInserted(int first, int count)
-{
-    m_layout.linesInserted(first, count);
-    rowsChanged();
-    viewport()->update();
-    emit textChanged();
-}
-
-void TSynEditor::onLinesRemoved(int first, int count)
-{
-    m_layout.linesRemoved(first, count);
+    m_linesCopy.clear();
+    m_linesCopyValid = false;
     rowsChanged();
     viewport()->update();
     emit textChanged();
@@ -317,7 +306,7 @@ void TSynEditor::setTopRow(int row)
 
 BufferCoord TSynEditor::caretXY() const
 {
-    return {m_caret.pos.line + 1, m_caret.pos.offset + 1};
+    return {m_model.caret().line + 1, m_model.caret().offset + 1};
 }
 
 void TSynEditor::setCaretXY(BufferCoord position)
@@ -359,9 +348,9 @@ int TSynEditor::displayRowCount() const
 
 int TSynEditor::caretRow() const
 {
-    if (m_lines.count() == 0)
+    if (m_document.lineCount() == 0)
         return 0;
-    return displayRowOf(m_caret) + 1;
+    return displayRowOf(caretPlace()) + 1;
 }
 
 int TSynEditor::rowHeightFor(TLineSpacingRule rule, int textHeight, int lineSpacing)
@@ -430,6 +419,11 @@ void TSynEditor::relayout()
 
 void TSynEditor::rowsChanged()
 {
+    if (!isVisible()) {
+        m_rowsPending = true;
+        return;
+    }
+    m_rowsPending = false;
     // The top row keeps its number unless the text has become too short for it.
     m_topRow = std::clamp(m_topRow, 1, std::max(1, m_layout.rowCount() - m_rowsInWindow + 1));
     updateScrollBar();
@@ -467,11 +461,11 @@ void TSynEditor::updateColors()
 void TSynEditor::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const TextPos begin = selBegin();
-    const TextPos end = selEnd();
+    const TextPos begin = m_model.selBegin();
+    const TextPos end = m_model.selEnd();
     const textview::SelectedRange selection{begin.line, begin.offset, end.line, end.offset};
-    m_renderer.paint(painter, event->rect(), viewport()->size(), m_layout, m_lines.lines(),
-                     m_topRow - 1, caretRow() - 1, selection);
+    m_renderer.paint(painter, event->rect(), viewport()->size(), m_layout, m_document, m_topRow - 1,
+                     caretRow() - 1, selection);
     paintCaretAndHints(painter);
 }
 
@@ -487,6 +481,18 @@ void TSynEditor::scrollContentsBy(int, int)
         return;
     m_topRow = verticalScrollBar()->value() + 1;
     viewport()->update();
+}
+
+void TSynEditor::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // The first show is when the width is known: the rows are wrapped once, here.
+    if (m_rowsPending)
+        rowsChanged();
+    if (m_scrollToCaretPending) {
+        m_scrollToCaretPending = false;
+        ensureCaretVisible();
+    }
 }
 
 void TSynEditor::changeEvent(QEvent *event)

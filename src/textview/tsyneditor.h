@@ -1,10 +1,12 @@
 #pragma once
 
 #include "gbk/textlines.h"
-#include "textview/linebuffer.h"
+#include "textview/editmodel.h"
+#include "textview/keycommands.h"
 #include "textview/rowlayout.h"
 #include "textview/rowrenderer.h"
 #include "textview/tcolor.h"
+#include "textview/textdocument.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -69,14 +71,18 @@ enum class ClipboardMode;
 // text area; the view scrolls vertically by whole rows. The text is edited in bytes: typed and
 // pasted Unicode text is turned into GBK as it comes in, and the caret never stands inside a
 // double-byte character.
-class TSynEditor : public QAbstractScrollArea {
+class TSynEditor : public QAbstractScrollArea, private textview::DocumentWatcher {
     Q_OBJECT
 public:
     explicit TSynEditor(QWidget *parent = nullptr);
     ~TSynEditor() override;
 
-    // Replacing the whole text (set, assign, clear) puts the caret at 1,1 and the top row at 1.
-    // Assigning copies the other view's lines; this view keeps its own line-break style.
+    // The text the view shows and edits. Replacing the whole text (reset, set, assign, clear)
+    // puts the caret at 1,1 and the top row at 1. Assigning copies the other view's lines; this
+    // view keeps its own line-break style.
+    textview::TextDocument &document() { return m_document; }
+    const textview::TextDocument &document() const { return m_document; }
+    // The lines apart from the store, made when asked for and kept until the text changes.
     const QList<QByteArray> &lines() const;
     LineBreak lineBreak() const;
     TextLines textLines() const;
@@ -199,44 +205,11 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     enum class MouseMode { None, Selecting, MaybeDrag, Dragging };
-    enum class KeyCommand {
-        None,
-        Undo,
-        Redo,
-        Cut,
-        Copy,
-        Paste,
-        SelectAll,
-        DeleteChar,
-        DeleteWord,
-        BackspaceChar,
-        BackspaceWord,
-        NewLine,
-        Left,
-        Right,
-        WordLeft,
-        WordRight,
-        Up,
-        Down,
-        ScrollUp,
-        ScrollDown,
-        PageUp,
-        PageDown,
-        RowStart,
-        RowEnd,
-        TextStart,
-        TextEnd,
-        ContextMenu,
-    };
-    // What a key does in the view; moves with `extend` select on the way.
-    struct KeyAction {
-        KeyCommand command = KeyCommand::None;
-        bool extend = false;
-    };
     // A caret position and whether it is shown at the end of the row before a wrap point
     // rather than at the start of the row that begins there.
     struct Place {
@@ -244,30 +217,19 @@ private:
         bool atRowEnd = false;
     };
 
-    // Editing, selection, keys and input methods (tsyneditorinput.cpp).
-    textview::TextPos caretPos() const;
-    textview::TextPos selBegin() const;
-    textview::TextPos selEnd() const;
-    textview::Selection currentSelection() const;
+    // Keys, input methods, the clipboard and the editing menu (tsyneditorinput.cpp).
     textview::TextPos clampedPos(BufferCoord position) const;
-    textview::TextPos snapped(textview::TextPos pos) const;
-    textview::TextPos prevCharPos(textview::TextPos pos) const;
-    textview::TextPos nextCharPos(textview::TextPos pos) const;
-    textview::TextPos wordBoundary(textview::TextPos pos, int direction) const;
-    void selectWordAt(textview::TextPos pos);
-    // Moving the caret or setting the selection ends the typing that undo would merge;
-    // placeCaret is what both, and every edit, end with.
+    Place caretPlace() const { return {m_model.caret(), m_caretAtRowEnd}; }
+    // Every caret move and edit ends here: the caret shown at `caret`, scrolled into view when
+    // asked, blinking afresh. Moving or selecting also ends the typing that undo would merge.
     void moveCaret(Place place, bool extend);
     void setSelectionPos(textview::TextPos anchor, textview::TextPos caret);
-    void placeCaret(textview::TextPos anchor, Place caret, bool scrollToCaret);
+    void caretPlaced(bool atRowEnd, bool scrollToCaret);
+    // After a command of the model: the caret where the model put it, shown.
+    void edited(bool changed);
     void ensureCaretVisible();
     void moveByRows(int step, bool extend);
-    void insertPieces(const textview::TextPieces &pieces, textview::EditKind kind);
-    void deleteRange(textview::TextPos from, textview::TextPos to, textview::EditKind kind);
-    void moveSelectionTo(textview::TextPos target);
-    void applyUndoSelection(const textview::Selection &selection);
-    static KeyAction keyActionOf(const QKeyEvent *event);
-    void runKeyAction(KeyAction action);
+    void runKeyAction(textview::KeyAction action);
     // Runs one command of the user's (a key, a menu item, the middle button): a clipboard
     // failure is reported by clipboardFailed, and a selection the command made goes to the
     // desktop's selection.
@@ -292,10 +254,8 @@ private:
     void paintCaretAndHints(QPainter &painter);
     QRect caretRect() const;
 
-    void onTextReset();
-    void onLinesChanged(int first, int count);
-    void onLinesInserted(int first, int count);
-    void onLinesRemoved(int first, int count);
+    void textReset() override;
+    void linesReplaced(int first, int removed, int inserted) override;
 
     QFont makeFont() const;
     // Font, spacing rule or spacing changed: new cell and row metrics, then relayout().
@@ -303,11 +263,17 @@ private:
     // Size or metrics changed: rewraps when the columns per row differ, recounts the rows in
     // the window, and keeps the top row number within range.
     void relayout();
+    // The row count changed: the top row kept in range and the scroll bar set. While the view is
+    // hidden this waits for the show, so that a text loaded before then is wrapped once, at the
+    // view's real width.
     void rowsChanged();
     void updateScrollBar();
     void updateColors();
 
-    textview::LineBuffer m_lines;
+    textview::TextDocument m_document;
+    mutable QList<QByteArray> m_linesCopy;
+    mutable bool m_linesCopyValid = false;
+    textview::EditModel m_model;
     textview::RowLayout m_layout;
     textview::RowRenderer m_renderer;
 
@@ -326,12 +292,12 @@ private:
     int m_rowHeight = 1;
     int m_rowsInWindow = 0;
     int m_topRow = 1;
-    Place m_caret;
-    textview::TextPos m_anchor;
+    bool m_caretAtRowEnd = false;
+    bool m_rowsPending = false;
+    bool m_scrollToCaretPending = false;
     // Where Up, Down and the page keys aim, in pixels from the text's left edge; -1 to take
     // the caret's own place.
     int m_goalX = -1;
-    bool m_readOnly = false;
     bool m_syncingScrollBar = false;
     bool m_scrollHint = false;
 

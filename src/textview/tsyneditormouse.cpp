@@ -42,7 +42,7 @@ int TSynEditor::displayRowOf(const Place &place) const
 TSynEditor::Place TSynEditor::placeAtRowX(int row, int x) const
 {
     const RowSpan span = m_layout.row(row);
-    const QByteArray &line = m_lines.lines()[span.line];
+    const QByteArrayView line = m_document.line(span.line);
     int offset = span.start;
     while (offset < span.end) {
         const int length = std::min(gbk::charLength(line, offset), span.end - offset);
@@ -99,7 +99,8 @@ void TSynEditor::mousePressEvent(QMouseEvent *event)
     if (event->modifiers().testFlag(Qt::ShiftModifier)) {
         moveCaret(place, true);
         m_mouseMode = MouseMode::Selecting;
-    } else if (selAvail() && selBegin() <= place.pos && place.pos < selEnd() && !m_readOnly) {
+    } else if (selAvail() && m_model.selBegin() <= place.pos && place.pos < m_model.selEnd() &&
+               !m_model.readOnly()) {
         // Perhaps the start of a drag; a plain click places the caret on release.
         m_mouseMode = MouseMode::MaybeDrag;
     } else {
@@ -145,7 +146,7 @@ void TSynEditor::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::MiddleButton && m_mouseMode == MouseMode::None) {
         // As X11 text views do: the desktop's selection goes in where the button was released,
         // as one undo step.
-        if (m_readOnly || !clipboard().supportsSelection())
+        if (m_model.readOnly() || !clipboard().supportsSelection())
             return;
         runUserCommand([&] {
             const QMimeData *data = clipboard().mimeData(textview::ClipboardMode::Selection);
@@ -167,8 +168,8 @@ void TSynEditor::mouseReleaseEvent(QMouseEvent *event)
         moveCaret(placeAtPoint(point), false);
     } else if (mode == MouseMode::Dragging) {
         const TextPos target = placeAtPoint(point).pos;
-        if (target < selBegin() || selEnd() < target)
-            moveSelectionTo(target);
+        if (target < m_model.selBegin() || m_model.selEnd() < target)
+            edited(m_model.moveSelectionTo(target));
         else
             moveCaret({target, false}, false);
     }
@@ -190,7 +191,8 @@ void TSynEditor::mouseDoubleClickEvent(QMouseEvent *event)
     endMouseMode();
     // In the left margin the click only raises the event.
     if (event->position().x() >= RowRenderer::kLeftMargin) {
-        selectWordAt(placeAtPoint(event->position().toPoint()).pos);
+        m_model.selectWordAt(placeAtPoint(event->position().toPoint()).pos);
+        caretPlaced(false, false);
         publishSelection();
     }
     emit dblClick();
@@ -252,7 +254,9 @@ void TSynEditor::timerEvent(QTimerEvent *event)
             setTopRow(m_topRow + 1);
         const QPoint inside(m_lastMousePoint.x(), std::clamp(y, 0, viewport()->height() - 1));
         if (m_mouseMode == MouseMode::Selecting) {
-            m_caret = placeAtPoint(inside);
+            const Place place = placeAtPoint(inside);
+            m_model.moveCaret(place.pos, true);
+            m_caretAtRowEnd = place.atRowEnd;
             viewport()->update();
         } else if (m_mouseMode == MouseMode::Dragging) {
             m_dropPos = placeAtPoint(inside).pos;
@@ -269,10 +273,10 @@ QRect TSynEditor::caretRect() const
     if (m_layout.rowCount() == 0)
         return {RowRenderer::kLeftMargin, (m_rowHeight - m_textHeight) / 2, kCaretWidth,
                 m_textHeight};
-    const int row = displayRowOf(m_caret);
+    const int row = displayRowOf(caretPlace());
     const int top = (row - (m_topRow - 1)) * m_rowHeight + (m_rowHeight - m_textHeight) / 2;
-    const int x =
-        std::min(RowRenderer::kLeftMargin + xOnRow(m_caret), viewport()->width() - kCaretWidth);
+    const int x = std::min(RowRenderer::kLeftMargin + xOnRow(caretPlace()),
+                           viewport()->width() - kCaretWidth);
     return {x, top, kCaretWidth, m_textHeight};
 }
 

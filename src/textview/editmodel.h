@@ -1,0 +1,100 @@
+#pragma once
+
+#include "textview/textdocument.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace textview {
+
+// Word classes for double-click selection and word-wise moves. A word is a run of one class:
+// Latin letters, digits and underscores; double-byte letters and digits (Chinese characters);
+// punctuation and symbols of either width, bytes outside the code page among them; or blanks
+// and control bytes.
+enum class CharClass { Blank, Latin, DoubleByteWord, Punctuation };
+CharClass classOf(QByteArrayView line, int offset);
+
+// The start of the character that holds byte `offset` of `line`, or `offset` itself when a
+// character starts there. Looks back only over the run of lead-range bytes before the offset.
+int charStartAtOrBefore(QByteArrayView line, int offset);
+
+// Text from the clipboard as line pieces: CR LF, CR and LF each start a new piece.
+TextPieces piecesOfBytes(QByteArrayView bytes);
+
+// The editing side of a text view, without a window: the caret and the other end of the
+// selection in a document, and the commands that edit, select and undo there. Positions it
+// gives are always on character boundaries. Every command that edits does nothing in a
+// read-only text and returns whether the text changed.
+class EditModel : private DocumentWatcher {
+public:
+    explicit EditModel(TextDocument &document);
+    ~EditModel();
+    EditModel(const EditModel &) = delete;
+    EditModel &operator=(const EditModel &) = delete;
+
+    TextDocument &document() { return m_document; }
+    const TextDocument &document() const { return m_document; }
+
+    TextPos caret() const { return m_caret; }
+    TextPos anchor() const { return m_anchor; }
+    TextPos selBegin() const { return std::min(m_anchor, m_caret); }
+    TextPos selEnd() const { return std::max(m_anchor, m_caret); }
+    bool hasSelection() const { return m_anchor != m_caret; }
+    Selection selection() const { return {m_anchor, m_caret}; }
+
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // The nearest position in the text at or before `pos`: the line and offset clamped into
+    // the text, an offset inside a double-byte character moved to its start.
+    TextPos snapped(TextPos pos) const;
+    TextPos prevCharPos(TextPos pos) const;
+    TextPos nextCharPos(TextPos pos) const;
+    // The start of the next word (direction > 0) or of this or the previous word (< 0); at a
+    // line's end or start, the next or previous line.
+    TextPos wordBoundary(TextPos pos, int direction) const;
+    TextPos textEnd() const;
+
+    // Moving the caret or setting the selection ends the typing that undo would merge.
+    // `anchor` and `caret` must be positions of the text (see snapped()).
+    void setSelection(TextPos anchor, TextPos caret);
+    void moveCaret(TextPos caret, bool extend) { setSelection(extend ? m_anchor : caret, caret); }
+    void selectAll();
+    // Selects the word at `pos`; past a line's last character the word before it.
+    void selectWordAt(TextPos pos);
+
+    // Replaces the selection by `pieces` and puts the caret after them, one undo step (or part
+    // of a merged one, for typing).
+    bool insert(const TextPieces &pieces, EditKind kind = EditKind::Other);
+    bool insertBytes(QByteArrayView bytes, EditKind kind = EditKind::Other);
+    bool newLine();
+    bool deleteRange(TextPos from, TextPos to, EditKind kind = EditKind::Other);
+    bool deleteSelection();
+    // Delete (forward) and Backspace: the selection, or one character or word next to the caret.
+    bool deleteNext(bool word);
+    bool deletePrevious(bool word);
+    // Moves the selected text to `target`, outside the selection, as one undo step; the moved
+    // text stays selected.
+    bool moveSelectionTo(TextPos target);
+
+    bool canUndo() const { return !m_readOnly && m_document.canUndo(); }
+    bool canRedo() const { return !m_readOnly && m_document.canRedo(); }
+    bool undo();
+    bool redo();
+
+    // The selected bytes, lines joined by CR LF, as a copy puts them on the clipboard.
+    QByteArray selectedBytes() const;
+    TextPieces selectedPieces() const;
+
+private:
+    void textReset() override;
+    void linesReplaced(int first, int removed, int inserted) override;
+    void place(TextPos anchor, TextPos caret);
+
+    TextDocument &m_document;
+    TextPos m_caret;
+    TextPos m_anchor;
+    bool m_readOnly = false;
+};
+
+} // namespace textview
