@@ -1,80 +1,95 @@
-// Times the text view on a large text: replacing the whole text (split into rows), scrolling to
-// the last row and painting it, and one typed character in the middle of the text until painted.
-// Prints medians over several runs. Run from the build folder:
-//   QT_QPA_PLATFORM=offscreen bin/bench_textview [file.txt]
-// Without a file it makes 100,000 lines of Chinese text, about 5 MB.
+// Times one typed character in the middle of a text until the view has painted it: the file is
+// loaded into a 473 x 409 view, the caret put on the row in the middle of the text, and each of
+// 50 keys is sent as a real key event; the time runs from sending the key to the end of the paint
+// that follows it, so it holds the edit, the layout's update and the paint of what changed.
+//   QT_QPA_PLATFORM=offscreen bench_textview <file.txt>
+// Prints one line of key=value pairs: the first key alone (it may pay one-off costs), the median
+// and the maximum of all keys.
 #include "anthology/textfiles.h"
 #include "app/fontsubstitutions.h"
 #include "textview/tsyneditor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-double median(std::vector<double> values)
+// The one place that loads a file into our view the way the program does.
+void loadOurs(TSynEditor &view, const QString &file)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    view.setTextLines(anthology::splitText(anthology::readFile(file)));
 }
 
-QByteArray makeText()
-{
-    const QByteArray line = QByteArray("\xb4\xba\xbb\xa8\xc7\xef\xd4\xc2").repeated(6) + "\r\n";
-    return line.repeated(100000);
-}
+// Notes the time at the end of each paint.
+class TimedView : public TSynEditor {
+public:
+    QElapsedTimer clock;
+    qint64 paintedNs = -1;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        TSynEditor::paintEvent(event);
+        paintedNs = clock.nsecsElapsed();
+    }
+};
+
+constexpr int kKeys = 50;
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <file.txt>\n", argv[0]);
+        return 2;
+    }
     QApplication application(argc, argv);
     app::registerFontSubstitutions();
-    QByteArray bytes;
-    if (argc > 1) {
-        QFile file(QString::fromLocal8Bit(argv[1]));
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot open %s\n", argv[1]);
+
+    TimedView view;
+    view.setFontName("\xcb\xce\xcc\xe5");
+    view.setFontHeight(12);
+    loadOurs(view, QString::fromLocal8Bit(argv[1]));
+    view.resize(473, 409);
+    view.show();
+    view.clock.start();
+    if (!QTest::qWaitFor([&] { return view.paintedNs >= 0; })) {
+        std::fprintf(stderr, "the view never painted\n");
+        return 1;
+    }
+    // The caret at the middle row, on a character a few columns in.
+    view.setTopRow(view.displayRowCount() / 2);
+    view.setCaretXY(view.posFromPoint(QPoint(5 * view.cellWidth(), view.rowHeight() / 2)));
+    view.setFocus();
+    QApplication::processEvents();
+
+    int changes = 0;
+    QObject::connect(&view, &TSynEditor::textChanged, [&changes] { ++changes; });
+    std::vector<double> times;
+    for (int key = 0; key < kKeys; ++key) {
+        view.paintedNs = -1;
+        const qint64 sent = view.clock.nsecsElapsed();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(&view, &press);
+        if (!QTest::qWaitFor([&] { return view.paintedNs >= 0; })) {
+            std::fprintf(stderr, "key %d was never painted\n", key + 1);
             return 1;
         }
-        bytes = file.readAll();
-    } else {
-        bytes = makeText();
+        times.push_back((view.paintedNs - sent) / 1e6);
     }
-
-    constexpr int kRuns = 7;
-    std::vector<double> load, scroll, typing;
-    for (int run = 0; run < kRuns; ++run) {
-        TSynEditor view;
-        view.resize(473, 409);
-        view.grab();
-        QElapsedTimer timer;
-        timer.start();
-        view.setTextLines(anthology::splitText(bytes));
-        view.grab();
-        load.push_back(timer.nsecsElapsed() / 1e6);
-        timer.restart();
-        view.setTopRow(view.displayRowCount());
-        view.grab();
-        scroll.push_back(timer.nsecsElapsed() / 1e6);
-
-        view.setCaretXY({int(view.lines().size()) / 2, 5});
-        view.grab();
-        for (int key = 0; key < 20; ++key) {
-            timer.restart();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-            QApplication::sendEvent(&view, &press);
-            view.grab();
-            typing.push_back(timer.nsecsElapsed() / 1e6);
-        }
+    // A key that did not reach the text timed nothing.
+    if (changes != kKeys) {
+        std::fprintf(stderr, "%d of %d keys changed the text\n", changes, kKeys);
+        return 1;
     }
-    std::printf("%lld bytes: split+wrap+paint %.1f ms, scroll to end+paint %.1f ms, one typed "
-                "character+paint %.2f ms (medians of %d)\n",
-                static_cast<long long>(bytes.size()), median(load), median(scroll), median(typing),
-                kRuns);
+    const double first = times.front();
+    std::sort(times.begin(), times.end());
+    std::printf("first_key_ms=%.3f median_key_ms=%.3f max_key_ms=%.3f keys=%d rows=%d\n", first,
+                times[times.size() / 2], times.back(), kKeys, view.displayRowCount());
     return 0;
 }

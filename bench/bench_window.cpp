@@ -1,11 +1,9 @@
-// Times the main window choosing an entry until the text view has painted it, and the floor of
-// any text view: reading, splitting and wrapping a text with no painting. Run offscreen:
-//   QT_QPA_PLATFORM=offscreen bench_window <data folder> <entry number> [text files...]
+// Times the main window choosing an entry until the text view has painted it. Run offscreen:
+//   QT_QPA_PLATFORM=offscreen bench_window <data folder> <entry number>
 // The window runs in a temporary folder holding a copy of the data folder, which is also its
-// program folder, so its settings file stays there. Prints one line per measure:
-//   <name> median=<ms> min=<ms> max=<ms> runs=<n>
+// program folder, so its settings file stays there. Prints one line:
+//   D_window_entry_ms median=<ms> min=<ms> max=<ms> runs=<n>
 #include "Unit1.h"
-#include "anthology/textfiles.h"
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
 #include "app/programfolder.h"
@@ -47,14 +45,34 @@ bool copyFolder(const QString &from, const QString &to)
 
 constexpr int kRuns = 15;
 
+// A text with its trailing bytes 0..32 dropped and every line break made CR LF, so that a file
+// and a view's copy of it compare equal whatever break style the file used.
+QByteArray comparable(QByteArray text)
+{
+    while (!text.isEmpty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.chop(1);
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    return text.replace("\n", "\r\n");
+}
+
+// Whether the view holds the file's text, read through what a user can do: select all, copy.
+bool showsFile(TSynEditor &view, const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    view.selectAll();
+    return comparable(view.selText()) == comparable(in.readAll());
+}
+
 // Choosing the entry the way the list does, alternating with the first entry so that each
 // timed choice replaces a different text.
-void timeEntryChoice(const QString &data, int entry)
+bool timeEntryChoice(const QString &data, int entry)
 {
     QTemporaryDir folder;
     if (!folder.isValid() || !copyFolder(data, folder.path())) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(data));
-        return;
+        return false;
     }
     QDir::setCurrent(folder.path());
     app::setProgramFolder(folder.path() + QLatin1Char('/'));
@@ -80,43 +98,21 @@ void timeEntryChoice(const QString &data, int entry)
         // A timing of the wrong text is worth nothing: the view must hold the chosen entry.
         const QString entryFile =
             QStringLiteral("Data/Odelane/%1.txt").arg(entry, 2, 10, QLatin1Char('0'));
-        if (form.memo3->lines() != anthology::splitText(anthology::readFile(entryFile)).lines) {
+        if (!showsFile(*form.memo3, entryFile)) {
             std::fprintf(stderr, "the view does not show %s\n", qPrintable(entryFile));
-            return;
+            return false;
         }
     }
     app::setProgramFolder(QString());
     report("D_window_entry_ms", times);
-}
-
-// Read, split and wrap into a view that is laid out but never painted.
-void timeFloor(const QString &fileName)
-{
-    std::vector<double> times;
-    TSynEditor view;
-    view.setFontName("\xcb\xce\xcc\xe5");
-    view.setFontHeight(12);
-    view.resize(473, 409);
-    view.show();
-    QApplication::processEvents();
-    for (int run = 0; run < kRuns / 3; ++run) {
-        view.clearLines();
-        QElapsedTimer timer;
-        timer.start();
-        view.setTextLines(anthology::splitText(anthology::readFile(fileName)));
-        if (view.displayRowCount() < 0)
-            std::fprintf(stderr, "no rows\n");
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    const QByteArray name = "floor_ms " + QFileInfo(fileName).fileName().toLocal8Bit();
-    report(name.constData(), times);
+    return true;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <data folder> <entry number> [text files...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <data folder> <entry number>\n", argv[0]);
         return 2;
     }
     QApplication application(argc, argv);
@@ -125,12 +121,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
     });
     const QString data = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const int entry = std::atoi(argv[2]);
-    std::vector<QString> texts;
-    for (int i = 3; i < argc; ++i)
-        texts.push_back(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath());
-    timeEntryChoice(data, entry);
-    for (const QString &text : texts)
-        timeFloor(text);
-    return 0;
+    return timeEntryChoice(data, std::atoi(argv[2])) ? 0 : 1;
 }

@@ -1,11 +1,19 @@
 // Time from process start to the end of the first paint of one text view, 473 x 409 pixels,
 // word wrap on, 12 px "宋体", then the peak resident memory. One program per view kind, so
 // each start is measured whole:
-//   bench_firstpaint ours|empty|plain|scintilla <file.txt|-> <start ns> [scroll]
+//   bench_firstpaint <kind> <file.txt|-> <start ns> [scroll]
 // <start ns> is CLOCK_REALTIME in nanoseconds taken just before the program was started
-// (`date +%s%N`). "ours" loads the file with the anthology loader into TSynEditor; the
-// Qt peers get the text decoded from GBK. With "scroll", ours also times scrolling to the
-// last row and painting it. Prints one line: key=value pairs.
+// (`date +%s%N`). Kinds:
+//   ours        the file loaded as the program loads a text into TSynEditor;
+//   empty       a window of the same size showing the label "empty" in the same font: the
+//               least a Qt window that paints some text costs (the file is not read);
+//   plain       QPlainTextEdit given the text decoded from GBK, as its users would;
+//   scintilla   QScintilla: the text first, then character wrapping, as its users set it up
+//               (wrapping an empty view and then filling it rewraps on every insertion);
+//   scintilla_wrap_first  QScintilla with wrapping set before the text, to show the difference.
+// With "scroll", ours also times scrolling to the last row and painting it. Prints one line of
+// key=value pairs; ours adds its display rows and columns per row, QScintilla the display rows it
+// had wrapped when it first painted.
 #include "anthology/textfiles.h"
 #include "app/fontsubstitutions.h"
 #include "gbk/codec.h"
@@ -13,6 +21,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -68,9 +78,16 @@ protected:
     }
 };
 
-class EmptyWindow : public QWidget {
+class EmptyLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
 protected:
-    void paintEvent(QPaintEvent *) override { painted(); }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        painted();
+    }
 };
 
 class PlainView : public QPlainTextEdit {
@@ -99,13 +116,29 @@ QFont cjkFont()
     font.setPixelSize(12);
     return font;
 }
+
+// The one place that loads a file into our view the way the program does.
+void loadOurs(TSynEditor &view, const QString &file)
+{
+    view.setTextLines(anthology::splitText(anthology::readFile(file)));
+}
+
+// What the peers' users would write: the whole file read and decoded from GBK.
+QString readDecoded(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+        std::exit(1);
+    }
+    return gbk::toUnicode(in.readAll());
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s ours|empty|plain|scintilla <file|-> <start ns> [scroll]\n",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s <kind> <file|-> <start ns> [scroll]\n", argv[0]);
         return 2;
     }
     s_startNs = std::atoll(argv[3]);
@@ -120,34 +153,47 @@ int main(int argc, char **argv)
         auto view = std::make_unique<OurView>();
         view->setFontName("\xcb\xce\xcc\xe5");
         view->setFontHeight(12);
-        view->setTextLines(anthology::splitText(anthology::readFile(fileName)));
-        if (scroll) {
-            OurView *raw = view.get();
-            s_afterFirstPaint = [raw] {
-                QElapsedTimer timer;
-                timer.start();
-                raw->setTopRow(raw->displayRowCount());
-                raw->repaint();
-                std::printf("scroll_ms=%.2f ", timer.nsecsElapsed() / 1e6);
-            };
-        }
+        loadOurs(*view, fileName);
+        OurView *raw = view.get();
+        s_afterFirstPaint = [raw, scroll] {
+            std::printf("rows=%d columns=%d ", raw->displayRowCount(), raw->columnsPerRow());
+            if (!scroll)
+                return;
+            QElapsedTimer timer;
+            timer.start();
+            raw->setTopRow(raw->displayRowCount());
+            raw->repaint();
+            std::printf("scroll_ms=%.3f ", timer.nsecsElapsed() / 1e6);
+        };
         window = std::move(view);
     } else if (kind == "empty") {
-        window = std::make_unique<EmptyWindow>();
+        window = std::make_unique<QWidget>();
+        auto *label = new EmptyLabel(QStringLiteral("empty"), window.get());
+        label->setFont(cjkFont());
+        label->setGeometry(0, 0, 473, 409);
     } else if (kind == "plain") {
         auto view = std::make_unique<PlainView>();
         view->setFont(cjkFont());
         view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        view->setPlainText(gbk::toUnicode(anthology::readFile(fileName)));
+        view->setPlainText(readDecoded(fileName));
         window = std::move(view);
 #ifdef ODELANE_BENCH_QSCINTILLA
-    } else if (kind == "scintilla") {
+    } else if (kind == "scintilla" || kind == "scintilla_wrap_first") {
         auto view = std::make_unique<ScintillaView>();
         view->setFont(cjkFont());
         view->setUtf8(true);
         // Chinese has no spaces to break at: wrap at any character, as our view does.
-        view->setWrapMode(QsciScintilla::WrapCharacter);
-        view->setText(gbk::toUnicode(anthology::readFile(fileName)));
+        if (kind == "scintilla_wrap_first")
+            view->setWrapMode(QsciScintilla::WrapCharacter);
+        view->setText(readDecoded(fileName));
+        if (kind == "scintilla")
+            view->setWrapMode(QsciScintilla::WrapCharacter);
+        // How many display rows it had wrapped by its first paint: it may wrap the rest later.
+        ScintillaView *raw = view.get();
+        s_afterFirstPaint = [raw] {
+            std::printf("rows=%ld ", raw->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
+                                                        static_cast<unsigned long>(raw->lines())));
+        };
         window = std::move(view);
 #endif
     } else {
