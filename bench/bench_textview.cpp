@@ -22,7 +22,7 @@ namespace {
 // The one place that loads a file into our view the way the program does.
 void loadOurs(TSynEditor &view, const QString &file)
 {
-    view.setTextLines(anthology::splitText(anthology::readFile(file)));
+    anthology::loadText(file, view.document());
 }
 
 // Notes the time at the end of each paint.

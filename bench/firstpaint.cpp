@@ -120,7 +120,7 @@ QFont cjkFont()
 // The one place that loads a file into our view the way the program does.
 void loadOurs(TSynEditor &view, const QString &file)
 {
-    view.setTextLines(anthology::splitText(anthology::readFile(file)));
+    anthology::loadText(file, view.document());
 }
 
 // What the peers' users would write: the whole file read and decoded from GBK.

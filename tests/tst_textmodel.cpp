@@ -47,7 +47,7 @@ enum DeleteKey { Delete, CtrlDelete, Backspace, CtrlBackspace };
 // The whole text as a save writes it.
 QByteArray savedBytes(const TextDocument &document)
 {
-    return QByteArrayView(document.bytes()).toByteArray();
+    return document.bytes();
 }
 
 // A document and its editing model; the text is given as its lines joined by LF.
@@ -990,7 +990,6 @@ void TestTextModel::insertedBytesSplitAtEveryLineBreak()
     document.setText({{"<>"}, LineBreak::CRLF});
     model.moveCaret({0, 1}, false);
     const bool changed = !bytes.isEmpty();
-    QEXPECT_FAIL("nothing", "inserting no bytes reports a change that did not happen", Continue);
     QCOMPARE(model.insertBytes(bytes), changed);
     QCOMPARE(document.lines(), lines);
     // Stored with the text's own line break.

@@ -8,11 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+#include <limits>
+
 namespace anthology {
 
 namespace {
 constexpr char kCR = 13;
 constexpr char kLF = 10;
+// Texts from this size on are mapped instead of read.
+constexpr qint64 kMapFromBytes = 1024 * 1024;
 } // namespace
 
 QList<QByteArray> splitEntryList(QByteArrayView bytes, bool *cutByNul)
@@ -105,56 +110,57 @@ QByteArray joinText(const TextLines &text)
     return out;
 }
 
-void takeText(QByteArray bytes, textview::TextDocument &document)
+void takeText(textview::SourceBytes bytes, textview::TextDocument &document)
 {
     const qsizetype n = bytes.size();
-    const char *data = bytes.constData();
-    // The break style, and whether every break already is that style's bytes.
-    qsizetype crlf = 0;
-    qsizetype loneCR = 0;
-    qsizetype loneLF = 0;
-    qsizetype lastInk = -1;
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        if (byte > 32) {
-            lastInk = i;
-        } else if (byte == kCR) {
-            if (i + 1 < n && data[i + 1] == kLF) {
-                ++crlf;
-                ++i;
-            } else {
-                ++loneCR;
-            }
-        } else if (byte == kLF) {
-            ++loneLF;
-        }
+    const char *data = bytes.data();
+    // The break style, and whether every break already is that style's bytes: CR LF pairs are
+    // the LFs after a CR; every other CR and LF stands alone.
+    qsizetype crs = 0;
+    qsizetype lfs = 0;
+    qsizetype crlfs = 0;
+    for (const char *at = data; n > 0;) {
+        const auto *hit = static_cast<const char *>(std::memchr(at, kLF, size_t(data + n - at)));
+        if (!hit)
+            break;
+        ++lfs;
+        if (hit > data && hit[-1] == kCR)
+            ++crlfs;
+        at = hit + 1;
     }
-    const bool sawCR = crlf + loneCR > 0;
-    const bool sawLF = crlf + loneLF > 0;
+    for (const char *at = data; n > 0;) {
+        const auto *hit = static_cast<const char *>(std::memchr(at, kCR, size_t(data + n - at)));
+        if (!hit)
+            break;
+        ++crs;
+        at = hit + 1;
+    }
     LineBreak lineBreak = LineBreak::CRLF;
-    if (sawCR && !sawLF)
+    if (crs > 0 && lfs == 0)
         lineBreak = LineBreak::CR;
-    else if (sawLF && !sawCR)
+    else if (lfs > 0 && crs == 0)
         lineBreak = LineBreak::LF;
 
+    // Trailing lines made only of bytes 0..32 go: the text ends with the line of the last byte
+    // above 32.
+    qsizetype lastInk = n - 1;
+    while (lastInk >= 0 && static_cast<unsigned char>(data[lastInk]) <= 32)
+        --lastInk;
     if (lastInk < 0) {
-        // Nothing but blank lines: no lines at all.
         document.reset(QByteArray(), lineBreak, false);
         return;
     }
-    // Trailing lines made only of bytes 0..32 go: the text ends with the line of the last byte
-    // above 32.
     qsizetype end = lastInk + 1;
     while (end < n && data[end] != kCR && data[end] != kLF)
         ++end;
-    const bool mixed = lineBreak == LineBreak::CRLF && loneCR + loneLF > 0;
+    const bool mixed = lineBreak == LineBreak::CRLF && (crs != crlfs || lfs != crlfs);
     if (!mixed) {
         bytes.truncate(end);
         document.reset(std::move(bytes), lineBreak, true);
         return;
     }
     QByteArray joined;
-    joined.reserve(end + loneCR + loneLF);
+    joined.reserve(end + (crs - crlfs) + (lfs - crlfs));
     for (qsizetype i = 0; i < end; ++i) {
         if (data[i] == kCR || data[i] == kLF) {
             joined.append("\r\n", 2);
@@ -164,23 +170,49 @@ void takeText(QByteArray bytes, textview::TextDocument &document)
             joined.append(data[i]);
         }
     }
-    bytes = QByteArray();
+    bytes = textview::SourceBytes();
     document.reset(std::move(joined), lineBreak, true);
+}
+
+void takeText(QByteArray bytes, textview::TextDocument &document)
+{
+    takeText(textview::SourceBytes(std::move(bytes)), document);
 }
 
 void loadText(const QString &name, textview::TextDocument &document)
 {
-    // Room for the first edits, so that typing does not reallocate a large text at once.
-    constexpr qsizetype kSpare = 64 * 1024;
-    takeText(readFile(name, kSpare), document);
+    const QString path = resolvePath(name);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw app::cannotOpenFile(name);
+    // A large text is mapped rather than read: its pages are the file cache's, so it opens
+    // without copying. Our own saves replace the file by a new one, which leaves the mapped
+    // one whole.
+    const qint64 size = file.size();
+    if (size >= kMapFromBytes && size < std::numeric_limits<int>::max()) {
+        textview::SourceBytes mapped = textview::SourceBytes::mapFile(file.handle(), size);
+        if (mapped.size() == size) {
+            takeText(std::move(mapped), document);
+            return;
+        }
+    }
+    file.close();
+    takeText(readFile(name), document);
 }
 
 void saveText(const QString &name, const textview::TextDocument &document)
 {
-    writeFile(name, document.bytes());
+    switch (app::saveWholeFile(resolvePath(name), document.byteRuns())) {
+    case app::SaveResult::Saved:
+        return;
+    case app::SaveResult::CannotCreate:
+        throw app::cannotCreateFile(name);
+    case app::SaveResult::WriteFailed:
+        throw app::streamWriteError();
+    }
 }
 
-QByteArray readFile(const QString &name, qsizetype spare)
+QByteArray readFile(const QString &name)
 {
     const QString path = resolvePath(name);
     QFile file(path);
@@ -190,7 +222,6 @@ QByteArray readFile(const QString &name, qsizetype spare)
     const qint64 size = file.size();
     QByteArray bytes;
     if (size > 0) {
-        bytes.reserve(size + spare);
         bytes.resize(size);
         const qint64 got = file.read(bytes.data(), size);
         if (got < 0)

@@ -8,8 +8,9 @@
 #include <QString>
 
 namespace textview {
+class SourceBytes;
 class TextDocument;
-}
+} // namespace textview
 
 namespace anthology {
 
@@ -30,16 +31,17 @@ QByteArray joinText(const TextLines &text);
 // are (cut after the last line that is not blank), and are copied only when their line breaks
 // are mixed and must all become CR LF.
 void takeText(QByteArray bytes, textview::TextDocument &document);
+void takeText(textview::SourceBytes bytes, textview::TextDocument &document);
 
 // A text file into `document`, and `document` into a text file: readFile and takeText, and
 // writeFile of the document's bytes (the lines joined by its break, no break after the last).
+// Large files are mapped, not read; both throw as readFile and writeFile do.
 void loadText(const QString &name, textview::TextDocument &document);
 void saveText(const QString &name, const textview::TextDocument &document);
 
 // Reads a whole file named the Windows way (see resolvePath).
-// Throws "Cannot open file <name>" when it cannot be opened or is no regular file. `spare` bytes
-// of capacity are kept after the content, for edits of a text that takes the bytes over.
-QByteArray readFile(const QString &name, qsizetype spare = 0);
+// Throws "Cannot open file <name>" when it cannot be opened or is no regular file.
+QByteArray readFile(const QString &name);
 
 // Writes a whole file through a temporary file in the same folder that replaces the old one
 // only when everything was written, so a failed write leaves the old file whole.

@@ -7,6 +7,11 @@ namespace app {
 
 SaveResult saveWholeFile(const QString &path, QByteArrayView bytes)
 {
+    return saveWholeFile(path, QList<QByteArrayView>{bytes});
+}
+
+SaveResult saveWholeFile(const QString &path, const QList<QByteArrayView> &runs)
+{
     const QFileInfo info(path);
     // The write bits are asked too, since for root every file counts as writable.
     constexpr auto kWriteBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
@@ -18,9 +23,11 @@ SaveResult saveWholeFile(const QString &path, QByteArrayView bytes)
     // disk took only in part reports success.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return SaveResult::CannotCreate;
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        file.cancelWriting();
-        return SaveResult::WriteFailed;
+    for (const QByteArrayView run : runs) {
+        if (file.write(run.data(), run.size()) != run.size()) {
+            file.cancelWriting();
+            return SaveResult::WriteFailed;
+        }
     }
     return file.commit() ? SaveResult::Saved : SaveResult::WriteFailed;
 }

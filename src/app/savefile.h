@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 namespace app {
@@ -16,5 +17,7 @@ enum class SaveResult {
 // renamed over the old one only once every byte is written, so a failed write leaves the old
 // file whole. A read-only file is refused although the rename could replace it.
 SaveResult saveWholeFile(const QString &path, QByteArrayView bytes);
+// The same for a content held in runs, written one after the other.
+SaveResult saveWholeFile(const QString &path, const QList<QByteArrayView> &runs);
 
 } // namespace app

@@ -5,6 +5,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
 
 namespace textview {
 
@@ -39,6 +43,33 @@ public:
     }
 };
 
+// Copied text: its bytes, turned into Unicode only when a program asks for the plain text, so
+// that selecting a long text (which goes to the desktop's selection at once) costs no
+// conversion.
+class GbkMimeData : public QMimeData {
+public:
+    explicit GbkMimeData(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+
+    QStringList formats() const override
+    {
+        return {QStringLiteral("text/plain"), QString::fromLatin1(kGbkMimeType)};
+    }
+    bool hasFormat(const QString &type) const override { return formats().contains(type); }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType) const override
+    {
+        if (type == QLatin1String(kGbkMimeType))
+            return m_bytes;
+        if (type == QLatin1String("text/plain"))
+            return gbk::toUnicode(m_bytes);
+        return {};
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
 // The system's text format ends at its first NUL.
 QString textBeforeNul(const QMimeData &data)
 {
@@ -59,10 +90,7 @@ ClipboardAccess &ClipboardAccess::system()
 
 std::unique_ptr<QMimeData> clipboardData(const QByteArray &bytes)
 {
-    auto data = std::make_unique<QMimeData>();
-    data->setText(gbk::toUnicode(bytes));
-    data->setData(QString::fromLatin1(kGbkMimeType), bytes);
-    return data;
+    return std::make_unique<GbkMimeData>(bytes);
 }
 
 PastedText pastedText(const QMimeData &data, QByteArray &bytes)

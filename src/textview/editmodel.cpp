@@ -207,8 +207,11 @@ void EditModel::selectWordAt(TextPos pos)
 
 bool EditModel::insert(const TextPieces &pieces, EditKind kind)
 {
-    if (m_readOnly)
+    const bool nothing = pieces.isEmpty() || (pieces.size() == 1 && pieces.first().isEmpty());
+    if (m_readOnly || (nothing && !hasSelection()))
         return false;
+    if (pieces.isEmpty())
+        return deleteSelection();
     UndoGroup group(m_document, selection());
     const TextPos end = m_document.replace(selBegin(), selEnd(), pieces, kind);
     group.setSelectionAfter({end, end});

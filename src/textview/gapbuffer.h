@@ -2,55 +2,53 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <type_traits>
-#include <utility>
-#include <vector>
 
 namespace textview {
 
 // A sequence with a movable gap: insertions and removals at the gap cost only what they add or
 // remove, and moving the gap costs the distance it moves. Edits near each other, as typing makes
-// them, are therefore cheap however long the sequence. `Container` holds the elements and the
-// gap (a std::vector, or a QByteArray so that a file's bytes can be taken over without a copy).
-template <typename T, typename Container = std::vector<T>> class GapBuffer {
+// them, are therefore cheap however long the sequence. Room is taken uninitialised, so capacity
+// that is reserved but not yet used costs address space only, not memory.
+template <typename T> class GapBuffer {
     static_assert(std::is_trivially_copyable_v<T>, "elements are moved with memmove");
 
 public:
     GapBuffer() = default;
-    // Takes `elements` over as the whole sequence; spare capacity becomes the gap.
-    explicit GapBuffer(Container elements) : m_body(std::move(elements))
-    {
-        m_part1 = int(m_body.size());
-        if (size_t(m_body.capacity()) > size_t(m_body.size()))
-            m_body.resize(m_body.capacity());
-        m_gap = int(m_body.size()) - m_part1;
-    }
+    GapBuffer(GapBuffer &&) noexcept = default;
+    GapBuffer &operator=(GapBuffer &&) noexcept = default;
 
-    int size() const { return int(m_body.size()) - m_gap; }
+    int size() const { return m_capacity - m_gap; }
     bool isEmpty() const { return size() == 0; }
 
     T at(int pos) const { return pos < m_part1 ? m_body[pos] : m_body[pos + m_gap]; }
-    void set(int pos, T value) { data()[pos < m_part1 ? pos : pos + m_gap] = value; }
+    void set(int pos, T value) { m_body[pos < m_part1 ? pos : pos + m_gap] = value; }
 
+    // Room for `count` elements in all, without moving them again until then.
+    void reserve(int count)
+    {
+        if (count > m_capacity)
+            reallocate(count);
+    }
+    // Appends at the end; the quickest way to fill a buffer whose size is known roughly.
+    void append(T value)
+    {
+        if (m_gap == 0)
+            grow(1);
+        moveGapTo(size());
+        m_body[m_part1++] = value;
+        --m_gap;
+    }
     void insert(int pos, T value) { insert(pos, &value, 1); }
     void insert(int pos, const T *values, int count)
     {
         if (count <= 0)
             return;
-        makeRoom(count);
+        if (m_gap < count)
+            grow(count);
         moveGapTo(pos);
-        std::memmove(data() + m_part1, values, sizeof(T) * size_t(count));
-        m_part1 += count;
-        m_gap -= count;
-    }
-    // Inserts `count` copies of `value`.
-    void insertFill(int pos, T value, int count)
-    {
-        if (count <= 0)
-            return;
-        makeRoom(count);
-        moveGapTo(pos);
-        std::fill_n(data() + m_part1, count, value);
+        std::memmove(m_body.get() + m_part1, values, sizeof(T) * size_t(count));
         m_part1 += count;
         m_gap -= count;
     }
@@ -58,16 +56,13 @@ public:
     {
         if (count <= 0)
             return;
-        if (pos == 0 && count == size()) {
-            clear();
-            return;
-        }
         moveGapTo(pos);
         m_gap += count;
     }
     void clear()
     {
-        Container().swap(m_body);
+        m_body.reset();
+        m_capacity = 0;
         m_part1 = 0;
         m_gap = 0;
     }
@@ -76,36 +71,16 @@ public:
     {
         if (pos < m_part1 && pos + count > m_part1)
             const_cast<GapBuffer *>(this)->moveGapTo(pos);
-        const T *base = m_body.data();
-        return pos < m_part1 ? base + pos : base + pos + m_gap;
+        return pos < m_part1 ? m_body.get() + pos : m_body.get() + pos + m_gap;
     }
-    // Copies elements [pos, pos + count) to `out`.
-    void copyTo(int pos, int count, T *out) const
-    {
-        const int first = std::clamp(m_part1 - pos, 0, count);
-        const T *base = m_body.data();
-        std::memcpy(out, base + pos, sizeof(T) * size_t(first));
-        std::memcpy(out + first, base + pos + first + m_gap, sizeof(T) * size_t(count - first));
-    }
-    // Gives memory back that the gap no longer needs.
-    void squeeze()
-    {
-        moveGapTo(size());
-        m_body.resize(m_body.size() - size_t(m_gap));
-        m_gap = 0;
-        m_body.shrink_to_fit();
-    }
-    // Bytes held, the gap included.
-    size_t capacityBytes() const { return size_t(m_body.capacity()) * sizeof(T); }
+    size_t capacityBytes() const { return size_t(m_capacity) * sizeof(T); }
 
 private:
-    T *data() { return m_body.data(); }
-
     void moveGapTo(int pos)
     {
         if (pos == m_part1)
             return;
-        T *base = data();
+        T *base = m_body.get();
         if (m_gap > 0) {
             if (pos < m_part1)
                 std::memmove(base + pos + m_gap, base + pos, sizeof(T) * size_t(m_part1 - pos));
@@ -116,21 +91,27 @@ private:
         m_part1 = pos;
     }
 
-    void makeRoom(int count)
+    void grow(int count)
     {
-        if (m_gap >= count)
-            return;
-        // The gap goes to the end before the body grows, so that only the tail moves.
-        moveGapTo(size());
-        const size_t used = size_t(size());
-        const size_t wanted = used + size_t(count);
-        // Grows by half the length and at least a few pages, so that typing reallocates rarely.
-        const size_t grown = std::max(wanted, used + used / 2 + 4096 / sizeof(T));
-        m_body.resize(grown);
-        m_gap = int(grown - used);
+        const int used = size();
+        // By half the length and at least a few pages, so that growing is rare.
+        reallocate(std::max(used + count, used + used / 2 + int(4096 / sizeof(T))));
     }
 
-    Container m_body;
+    void reallocate(int capacity)
+    {
+        const int used = size();
+        moveGapTo(used);
+        std::unique_ptr<T[]> body(new T[size_t(capacity)]);
+        if (used > 0)
+            std::memcpy(body.get(), m_body.get(), sizeof(T) * size_t(used));
+        m_body = std::move(body);
+        m_capacity = capacity;
+        m_gap = capacity - used;
+    }
+
+    std::unique_ptr<T[]> m_body;
+    int m_capacity = 0;
     int m_part1 = 0;
     int m_gap = 0;
 };

@@ -14,7 +14,7 @@ namespace textview {
 // makes them, cost O(1) plus a binary search, not O(parts).
 class Partitioning {
 public:
-    Partitioning() { m_starts.insert(0, 0); }
+    Partitioning() { m_starts.append(0); }
 
     int parts() const { return m_starts.size() - 1; }
     // Start of part p; start(parts()) is the end of the last part.
@@ -39,7 +39,8 @@ public:
         return lo;
     }
 
-    // Part p grew by `delta` (negative: shrank); every later part moves with it.
+    // Part p grew by `delta` (negative: shrank); every later part moves with it. With p = -1
+    // every part moves.
     void addToLength(int p, int delta)
     {
         if (delta == 0)
@@ -60,7 +61,8 @@ public:
         m_starts.insert(p, positions, count);
         m_stepPart += count;
     }
-    // Parts p .. p + count - 1 cease to exist; their lengths join the part before them.
+    // Parts p .. p + count - 1 cease to exist; their lengths join the part before them (or, for
+    // p = 0, the next part starts where the first did).
     void removeParts(int p, int count)
     {
         if (count <= 0)
@@ -70,22 +72,29 @@ public:
         m_starts.remove(p, count);
         m_stepPart = m_stepPart >= p + count - 1 ? m_stepPart - count : p - 1;
     }
-    // Replaces everything by parts that start at `starts` (the first 0) and end at `end`.
-    void assign(std::vector<int> starts, int end)
+    // Refills from scratch: the start of every part in order, then the end of the last. Room
+    // for `expectedParts` is taken at once (address space only until used), so that neither the
+    // filling nor the first edits move the table.
+    void beginAssign(int expectedParts)
     {
-        starts.push_back(end);
-        m_starts = GapBuffer<int>(std::move(starts));
-        m_stepPart = parts();
+        m_starts.clear();
+        m_starts.reserve(expectedParts + 1);
+        m_stepPart = -1;
         m_stepLength = 0;
     }
-    void squeeze() { m_starts.squeeze(); }
+    void appendStart(int pos) { m_starts.append(pos); }
+    void endAssign(int end)
+    {
+        m_starts.append(end);
+        m_stepPart = parts();
+    }
     size_t capacityBytes() const { return m_starts.capacityBytes(); }
 
 private:
     // After this, the pending step applies to parts after p only.
     void moveStepTo(int p)
     {
-        p = std::clamp(p, 0, parts());
+        p = std::clamp(p, -1, parts());
         if (m_stepLength == 0) {
             m_stepPart = p;
             return;

@@ -101,6 +101,7 @@ bool RowLayout::setColumnsPerRow(int columns)
 void RowLayout::textReset()
 {
     m_stale = true;
+    forgetWrappedLines();
 }
 
 const Partitioning &RowLayout::rows() const
@@ -110,26 +111,36 @@ const Partitioning &RowLayout::rows() const
     return m_lineRows;
 }
 
+int RowLayout::rowsOf(int line, std::vector<int> &scratch) const
+{
+    // A line no longer than a row is one row: no need to look at its bytes.
+    const int length = m_document.lineLength(line);
+    if (length <= std::clamp(m_columnsPerRow, 0, kMaxRowBytes))
+        return 1;
+    scratch.clear();
+    appendRowStarts(m_document.line(line), m_columnsPerRow, scratch);
+    return int(scratch.size());
+}
+
 void RowLayout::rebuild() const
 {
     const int lines = m_document.lineCount();
-    std::vector<int> firstRows;
-    std::vector<int> starts;
-    firstRows.reserve(size_t(lines));
-    // Most lines of verse fit one row; a few more for the long ones.
-    starts.reserve(size_t(lines) + size_t(lines) / 4);
+    std::vector<int> scratch;
+    // Room for lines added later, so that the first edits do not move the table.
+    m_lineRows.beginAssign(lines + lines / 8 + 1024);
+    int rowCount = 0;
     for (int i = 0; i < lines; ++i) {
-        firstRows.push_back(int(starts.size()));
-        appendRowStarts(m_document.line(i), m_columnsPerRow, starts);
+        m_lineRows.appendStart(rowCount);
+        rowCount += rowsOf(i, scratch);
     }
-    const int rowCount = int(starts.size());
-    m_lineRows.assign(std::move(firstRows), rowCount);
-    m_rowStart = GapBuffer<int>(std::move(starts));
+    m_lineRows.endAssign(rowCount);
+    forgetWrappedLines();
     m_stale = false;
 }
 
 void RowLayout::linesReplaced(int first, int removed, int inserted)
 {
+    forgetWrappedLines();
     if (m_stale)
         return;
     if (removed == 0) {
@@ -140,22 +151,39 @@ void RowLayout::linesReplaced(int first, int removed, int inserted)
     const int rowBegin = m_lineRows.start(first);
     const int rowEnd = m_lineRows.start(first + removed);
 
-    std::vector<int> starts;
+    std::vector<int> scratch;
     std::vector<int> firstRows;
     firstRows.reserve(size_t(inserted));
+    int newRows = 0;
     for (int i = 0; i < inserted; ++i) {
-        firstRows.push_back(rowBegin + int(starts.size()));
-        appendRowStarts(m_document.line(first + i), m_columnsPerRow, starts);
+        firstRows.push_back(rowBegin + newRows);
+        newRows += rowsOf(first + i, scratch);
     }
-    const int newRows = int(starts.size());
-
-    m_rowStart.remove(rowBegin, rowEnd - rowBegin);
-    m_rowStart.insert(rowBegin, starts.data(), newRows);
     // Line `first` stays and takes the difference; the other removed lines go, the other
     // inserted lines come with their first rows.
     m_lineRows.removeParts(first + 1, removed - 1);
     m_lineRows.addToLength(first, newRows - (rowEnd - rowBegin));
     m_lineRows.insertParts(first + 1, firstRows.data() + 1, inserted - 1);
+}
+
+void RowLayout::forgetWrappedLines() const
+{
+    for (WrappedLine &wrapped : m_wrapped)
+        wrapped.line = -1;
+}
+
+const std::vector<int> &RowLayout::rowStartsOf(int line) const
+{
+    for (const WrappedLine &wrapped : m_wrapped) {
+        if (wrapped.line == line)
+            return wrapped.starts;
+    }
+    WrappedLine &wrapped = m_wrapped[m_nextWrapped];
+    m_nextWrapped = (m_nextWrapped + 1) % int(std::size(m_wrapped));
+    wrapped.line = line;
+    wrapped.starts.clear();
+    appendRowStarts(m_document.line(line), m_columnsPerRow, wrapped.starts);
+    return wrapped.starts;
 }
 
 int RowLayout::lineOfRow(int row) const
@@ -168,9 +196,16 @@ RowSpan RowLayout::row(int row) const
 {
     RowSpan span;
     span.line = lineOfRow(row);
-    span.start = m_rowStart.at(row);
-    span.end = row + 1 < m_lineRows.start(span.line + 1) ? m_rowStart.at(row + 1)
-                                                         : m_document.lineLength(span.line);
+    const int first = m_lineRows.start(span.line);
+    const int length = m_document.lineLength(span.line);
+    if (m_lineRows.start(span.line + 1) - first == 1) {
+        span.end = length;
+        return span;
+    }
+    const std::vector<int> &starts = rowStartsOf(span.line);
+    const size_t k = size_t(row - first);
+    span.start = starts[k];
+    span.end = k + 1 < starts.size() ? starts[k + 1] : length;
     return span;
 }
 
@@ -178,22 +213,13 @@ int RowLayout::rowOfPosition(int line, int offset) const
 {
     Q_ASSERT(line >= 0 && line < lineCount());
     const Partitioning &lineRows = rows();
+    const int first = lineRows.start(line);
+    if (lineRows.start(line + 1) - first == 1)
+        return first;
     // The first row of a line starts at 0, so there is always a row at or before the offset.
-    int lo = lineRows.start(line);
-    int hi = lineRows.start(line + 1);
-    while (hi - lo > 1) {
-        const int mid = (lo + hi) / 2;
-        if (m_rowStart.at(mid) <= offset)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
-size_t RowLayout::capacityBytes() const
-{
-    return m_lineRows.capacityBytes() + m_rowStart.capacityBytes();
+    const std::vector<int> &starts = rowStartsOf(line);
+    return first +
+           int(std::upper_bound(starts.begin() + 1, starts.end(), offset) - starts.begin()) - 1;
 }
 
 } // namespace textview

@@ -33,8 +33,9 @@ struct RowSpan {
 // A view's cache from lines to display rows, kept up to date by the document's notices. Rows are
 // numbered from 0 here; the widget adds 1 where the user sees row numbers. The rows are built
 // when first asked for, so a text loaded before its view has its width is wrapped once, at that
-// width. Each row is an offset into its line; each line knows its first row through a
-// Partitioning, so an edit rewraps only its own lines and shifts the rest lazily.
+// width. Each line knows its first row through a Partitioning, so an edit rewraps only its own
+// lines and shifts the rest lazily. Where a wrapped line breaks is worked out again when asked
+// for (a line is short next to the text) and kept for the last few lines asked about.
 class RowLayout : private DocumentWatcher {
 public:
     explicit RowLayout(TextDocument &document);
@@ -59,21 +60,30 @@ public:
     int rowOfPosition(int line, int offset) const;
 
     // Memory held by the rows, gaps included.
-    size_t capacityBytes() const;
+    size_t capacityBytes() const { return m_lineRows.capacityBytes(); }
 
 private:
+    struct WrappedLine {
+        int line = -1;
+        std::vector<int> starts;
+    };
+
     void textReset() override;
     void linesReplaced(int first, int removed, int inserted) override;
     const Partitioning &rows() const;
     void rebuild() const;
+    int rowsOf(int line, std::vector<int> &scratch) const;
+    // Where the rows of `line` start; only for a line of more than one row.
+    const std::vector<int> &rowStartsOf(int line) const;
+    void forgetWrappedLines() const;
 
     TextDocument &m_document;
     int m_columnsPerRow = 0;
     mutable bool m_stale = true;
     // Per line, the first of its rows (every line has at least one).
     mutable Partitioning m_lineRows;
-    // Per row, the byte offset in its line at which it starts.
-    mutable GapBuffer<int> m_rowStart;
+    mutable WrappedLine m_wrapped[8];
+    mutable int m_nextWrapped = 0;
 };
 
 } // namespace textview

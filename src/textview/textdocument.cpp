@@ -53,7 +53,7 @@ TextPos endOf(TextPos from, const TextPieces &pieces)
 
 TextDocument::TextDocument()
 {
-    resetIndex();
+    resetIndex(SourceBytes());
 }
 
 TextDocument::~TextDocument() = default;
@@ -71,13 +71,13 @@ QByteArrayView TextDocument::breakBytes() const
     return "\r";
 }
 
-void TextDocument::reset(QByteArray bytes, LineBreak lineBreak, bool hasLines)
+void TextDocument::reset(SourceBytes bytes, LineBreak lineBreak, bool hasLines)
 {
-    Q_ASSERT(hasLines || bytes.isEmpty());
+    Q_ASSERT(hasLines || bytes.size() == 0);
     m_lineBreak = lineBreak;
     m_hasLines = hasLines;
-    m_bytes = GapBuffer<char, QByteArray>(std::move(bytes));
-    resetIndex();
+    resetIndex(bytes);
+    m_bytes.reset(std::move(bytes));
     m_undo.clear();
     m_redo.clear();
     m_open = Step();
@@ -85,21 +85,22 @@ void TextDocument::reset(QByteArray bytes, LineBreak lineBreak, bool hasLines)
     notifyReset();
 }
 
-void TextDocument::resetIndex()
+void TextDocument::resetIndex(const SourceBytes &source)
 {
-    // One pass over the store: a line starts after every break.
-    std::vector<int> starts;
-    const int size = m_bytes.size();
-    const char *bytes = m_bytes.range(0, size);
-    starts.reserve(size_t(size / 32 + 1));
-    starts.push_back(0);
+    // One pass over the bytes: a line starts after every break. A sixteenth of the size is
+    // room enough for the lines of most texts, and room costs nothing until it is used.
+    const int size = int(source.size());
+    const char *bytes = source.data();
+    m_lines.beginAssign(size / 16 + 1024);
+    m_lines.appendStart(0);
     const char end = breakEnd();
     const void *hit = nullptr;
-    for (const char *at = bytes; (hit = std::memchr(at, end, size_t(bytes + size - at)));) {
+    for (const char *at = bytes;
+         size > 0 && (hit = std::memchr(at, end, size_t(bytes + size - at)));) {
         at = static_cast<const char *>(hit) + 1;
-        starts.push_back(int(at - bytes));
+        m_lines.appendStart(int(at - bytes));
     }
-    m_lines.assign(std::move(starts), size + breakLength());
+    m_lines.endAssign(size + breakLength());
 }
 
 void TextDocument::setText(const TextLines &text)
@@ -124,14 +125,19 @@ QList<QByteArray> TextDocument::lines() const
     return lines;
 }
 
+QByteArray TextDocument::bytes() const
+{
+    QByteArray bytes;
+    bytes.resize(m_bytes.size());
+    m_bytes.copyTo(0, m_bytes.size(), bytes.data());
+    return bytes;
+}
+
 void TextDocument::assignLines(const TextDocument &other)
 {
-    if (&other == this) {
-        reset(bytes().toByteArray(), m_lineBreak, m_hasLines);
-        return;
-    }
     if (other.m_lineBreak == m_lineBreak) {
-        reset(other.bytes().toByteArray(), m_lineBreak, other.m_hasLines);
+        // A copy taken first, so that assigning a text to itself is harmless.
+        reset(other.bytes(), m_lineBreak, other.m_hasLines);
         return;
     }
     setText({other.lines(), m_lineBreak});

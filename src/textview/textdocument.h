@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gbk/textlines.h"
-#include "textview/gapbuffer.h"
 #include "textview/partitioning.h"
+#include "textview/piecestore.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -58,9 +58,10 @@ protected:
 };
 
 // A text as GBK bytes: one byte store holding the lines joined by the text's line break, exactly
-// the bytes a save writes, plus an index of where each line starts. The store is a gap buffer and
-// the index keeps a pending shift (see Partitioning), so an edit costs what it inserts and
-// removes plus the distance from the previous edit, never a pass over all lines.
+// the bytes a save writes, plus an index of where each line starts. The store is a piece table
+// over the loaded bytes (a mapped file is not copied) and the index keeps a pending shift (see
+// Partitioning), so an edit costs what it inserts and removes plus a binary search, never a pass
+// over all lines.
 //
 // A text may have no lines at all (an empty file) or one empty line (everything deleted); both
 // store no bytes. Lines never hold CR or LF: inserted text is split at them.
@@ -91,16 +92,20 @@ public:
     {
         return m_lines.start(index + 1) - m_lines.start(index) - breakLength();
     }
-    // The whole text as a save writes it: the lines joined by the line break. Valid until the
-    // next change.
-    QByteArrayView bytes() const { return {m_bytes.range(0, m_bytes.size()), m_bytes.size()}; }
+    // The whole text as a save writes it: the lines joined by the line break, in runs that are
+    // valid until the next change, or copied into one array.
+    QList<QByteArrayView> byteRuns() const { return m_bytes.pieces(); }
+    QByteArray bytes() const;
     int byteCount() const { return m_bytes.size(); }
 
     // Takes `bytes` as the whole text: lines joined by exactly the bytes of `lineBreak`, no break
     // after the last line, no CR or LF inside a line (the loader of text files makes them so).
-    // `hasLines` false gives a text without lines; the bytes must then be empty. Spare capacity
-    // of `bytes` serves the first edits.
-    void reset(QByteArray bytes, LineBreak lineBreak, bool hasLines = true);
+    // `hasLines` false gives a text without lines; the bytes must then be empty.
+    void reset(SourceBytes bytes, LineBreak lineBreak, bool hasLines = true);
+    void reset(QByteArray bytes, LineBreak lineBreak, bool hasLines = true)
+    {
+        reset(SourceBytes(std::move(bytes)), lineBreak, hasLines);
+    }
     // The same from separate lines; CR and LF inside a line start a new line.
     void setText(const TextLines &text);
     TextLines text() const;
@@ -169,12 +174,12 @@ private:
     static TextPos endOf(TextPos from, const Chunk &chunk);
     // Replaces [from, to) by `text`, tells the watchers, and returns the end of the new text.
     TextPos apply(TextPos from, TextPos to, const Chunk &text);
-    void resetIndex();
+    void resetIndex(const SourceBytes &bytes);
     void notifyReset();
     bool mergesWithLastStep(const Edit &edit) const;
     void pushStep(Step step);
 
-    GapBuffer<char, QByteArray> m_bytes;
+    PieceStore m_bytes;
     // One part per line: a line's part is its bytes and the break after it, and the last line's
     // part ends as if a break followed it, so every line's length is its part less the break.
     Partitioning m_lines;

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "textview/gapbuffer.h"
+#include "textview/partitioning.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+namespace textview {
+
+// The bytes a text starts from: a byte array, or a file mapped read-only. A mapped file is
+// never written, and its pages are the system's file cache, so a large text costs no copy.
+class SourceBytes {
+public:
+    SourceBytes() = default;
+    explicit SourceBytes(QByteArray bytes);
+    ~SourceBytes();
+    SourceBytes(SourceBytes &&other) noexcept;
+    SourceBytes &operator=(SourceBytes &&other) noexcept;
+    SourceBytes(const SourceBytes &) = delete;
+    SourceBytes &operator=(const SourceBytes &) = delete;
+
+    // Maps `size` bytes of the regular file open as `fd`; an empty source when it cannot.
+    static SourceBytes mapFile(int fd, qsizetype size);
+
+    const char *data() const { return m_data; }
+    qsizetype size() const { return m_size; }
+    bool isMapped() const { return m_mapped != nullptr; }
+    // Only the first `size` bytes count from now on.
+    void truncate(qsizetype size) { m_size = std::min(m_size, size); }
+
+private:
+    void release();
+
+    QByteArray m_bytes;
+    void *m_mapped = nullptr;
+    qsizetype m_mappedSize = 0;
+    const char *m_data = nullptr;
+    qsizetype m_size = 0;
+};
+
+// A text's bytes as a piece table: the source bytes, never changed, and the bytes added by edits
+// in blocks that never move, each piece a run of one of them. Inserting or removing touches only
+// the pieces at the edit; where they lie is a Partitioning, so finding a position costs a binary
+// search. Pointers to the bytes stay valid until the store is reset.
+class PieceStore {
+public:
+    PieceStore();
+    ~PieceStore();
+    PieceStore(const PieceStore &) = delete;
+    PieceStore &operator=(const PieceStore &) = delete;
+
+    void reset(SourceBytes source);
+    int size() const { return m_starts.start(m_starts.parts()); }
+
+    // Bytes [pos, pos + count) in one run. A range that spans pieces is gathered once into an
+    // added block, which then serves it as one piece.
+    const char *range(int pos, int count) const;
+    void copyTo(int pos, int count, char *out) const;
+    void insert(int pos, const char *bytes, int count);
+    void remove(int pos, int count);
+    // The runs that make up the whole text, in order.
+    QList<QByteArrayView> pieces() const;
+
+    // Memory held apart from the source: the added blocks and the piece table.
+    size_t capacityBytes() const;
+
+private:
+    struct Piece {
+        const char *data;
+        int length;
+    };
+
+    // Splits the piece that holds `pos` so that a piece starts there; returns that piece's
+    // index (pieceCount() for the end).
+    int splitAt(int pos);
+    char *allocate(int count);
+    void insertPiece(int index, int pos, Piece piece);
+
+    SourceBytes m_source;
+    GapBuffer<Piece> m_pieces;
+    Partitioning m_starts;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_free = nullptr;
+    int m_freeLength = 0;
+    size_t m_blockBytes = 0;
+};
+
+} // namespace textview
