@@ -100,6 +100,7 @@ private slots:
     void rowsBreakAsTheWrapRuleSays_data();
     void rowsBreakAsTheWrapRuleSays();
     void editsRewrapOnlyTheirLinesAndAgreeWithAFullRebuild();
+    void rowsAreBuiltOnlyWhenFirstAskedFor();
     void randomEditsMatchAPlainReferenceAndUndoRestoresTheText_data();
     void randomEditsMatchAPlainReferenceAndUndoRestoresTheText();
     void loadingKeepsTheRulesOfTheLineSplitter_data();
@@ -194,6 +195,27 @@ void TestTextModel::rowsBreakAsTheWrapRuleSays()
     QFETCH(QList<int>, rows);
 
     QCOMPARE(rowLengths(line, columns), rows);
+}
+
+void TestTextModel::rowsAreBuiltOnlyWhenFirstAskedFor()
+{
+    // A view loads its text before it knows its width: the widths it passes through on the way
+    // to being shown, and edits made meanwhile, must not each wrap the whole text.
+    TextDocument document;
+    textview::RowLayout layout(document);
+    document.setText({{chinese(100), "short"}, LineBreak::CRLF});
+    layout.setColumnsPerRow(10);
+    document.replace({1, 0}, {1, 0}, {"x"});
+    layout.setColumnsPerRow(75);
+    QVERIFY(!layout.isWrapped());
+    QCOMPARE(layout.rowCount(), 3 + 1);
+    QVERIFY(layout.isWrapped());
+    // The same width again keeps the rows; another one drops them until asked for.
+    QVERIFY(!layout.setColumnsPerRow(75));
+    QVERIFY(layout.isWrapped());
+    QVERIFY(layout.setColumnsPerRow(40));
+    QVERIFY(!layout.isWrapped());
+    QCOMPARE(layout.rowCount(), 5 + 1);
 }
 
 void TestTextModel::editsRewrapOnlyTheirLinesAndAgreeWithAFullRebuild()
@@ -1167,9 +1189,12 @@ void TestTextModel::assignedLinesTakeTheTargetsLineBreak()
     QVERIFY(!target.canUndo());
     QCOMPARE(model.caret(), TextPos());
 
-    // A copy, not a share: editing one leaves the other alone.
+    // Shared bytes or a copy: editing either leaves the other alone.
     type(model, "new ");
     QCOMPARE(source.lines(), lines);
+    const QByteArrayList edited = target.lines();
+    source.replace({0, 0}, {0, 3}, {"two"});
+    QCOMPARE(target.lines(), edited);
 
     source.clear();
     target.assignLines(source);

@@ -76,7 +76,7 @@ PieceStore::PieceStore() = default;
 
 PieceStore::~PieceStore() = default;
 
-void PieceStore::reset(SourceBytes source)
+void PieceStore::reset(std::shared_ptr<const SourceBytes> source)
 {
     m_source = std::move(source);
     m_pieces.clear();
@@ -84,13 +84,22 @@ void PieceStore::reset(SourceBytes source)
     m_free = nullptr;
     m_freeLength = 0;
     m_blockBytes = 0;
-    const int size = int(m_source.size());
+    const int size = int(m_source->size());
     m_starts.beginAssign(16);
     if (size > 0) {
-        m_pieces.insert(0, Piece{m_source.data(), size});
+        m_pieces.insert(0, Piece{m_source->data(), size});
         m_starts.appendStart(0);
     }
     m_starts.endAssign(size);
+}
+
+std::shared_ptr<const SourceBytes> PieceStore::wholeSource() const
+{
+    if (!m_source || size() != m_source->size())
+        return nullptr;
+    if (m_pieces.size() == 1 && m_pieces.at(0).data != m_source->data())
+        return nullptr;
+    return m_pieces.size() <= 1 ? m_source : nullptr;
 }
 
 const char *PieceStore::range(int pos, int count) const

@@ -54,7 +54,10 @@ public:
     PieceStore(const PieceStore &) = delete;
     PieceStore &operator=(const PieceStore &) = delete;
 
-    void reset(SourceBytes source);
+    // The store holds `source` as its one piece; several stores may share one source.
+    void reset(std::shared_ptr<const SourceBytes> source);
+    // The source, when the store holds it unchanged and whole; nullptr otherwise.
+    std::shared_ptr<const SourceBytes> wholeSource() const;
     int size() const { return m_starts.start(m_starts.parts()); }
 
     // Bytes [pos, pos + count) in one run. A range that spans pieces is gathered once into an
@@ -81,7 +84,7 @@ private:
     char *allocate(int count);
     void insertPiece(int index, int pos, Piece piece);
 
-    SourceBytes m_source;
+    std::shared_ptr<const SourceBytes> m_source;
     GapBuffer<Piece> m_pieces;
     Partitioning m_starts;
     std::vector<std::unique_ptr<char[]>> m_blocks;

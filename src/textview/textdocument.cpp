@@ -54,6 +54,7 @@ TextPos endOf(TextPos from, const TextPieces &pieces)
 TextDocument::TextDocument()
 {
     resetIndex(SourceBytes());
+    m_bytes.reset(std::make_shared<const SourceBytes>());
 }
 
 TextDocument::~TextDocument() = default;
@@ -71,12 +72,13 @@ QByteArrayView TextDocument::breakBytes() const
     return "\r";
 }
 
-void TextDocument::reset(SourceBytes bytes, LineBreak lineBreak, bool hasLines)
+void TextDocument::reset(std::shared_ptr<const SourceBytes> bytes, LineBreak lineBreak,
+                         bool hasLines)
 {
-    Q_ASSERT(hasLines || bytes.size() == 0);
+    Q_ASSERT(hasLines || bytes->size() == 0);
     m_lineBreak = lineBreak;
     m_hasLines = hasLines;
-    resetIndex(bytes);
+    resetIndex(*bytes);
     m_bytes.reset(std::move(bytes));
     m_undo.clear();
     m_redo.clear();
@@ -136,6 +138,10 @@ QByteArray TextDocument::bytes() const
 void TextDocument::assignLines(const TextDocument &other)
 {
     if (other.m_lineBreak == m_lineBreak) {
+        if (std::shared_ptr<const SourceBytes> shared = other.m_bytes.wholeSource()) {
+            reset(std::move(shared), m_lineBreak, other.m_hasLines);
+            return;
+        }
         // A copy taken first, so that assigning a text to itself is harmless.
         reset(other.bytes(), m_lineBreak, other.m_hasLines);
         return;

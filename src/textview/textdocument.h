@@ -101,7 +101,11 @@ public:
     // Takes `bytes` as the whole text: lines joined by exactly the bytes of `lineBreak`, no break
     // after the last line, no CR or LF inside a line (the loader of text files makes them so).
     // `hasLines` false gives a text without lines; the bytes must then be empty.
-    void reset(SourceBytes bytes, LineBreak lineBreak, bool hasLines = true);
+    void reset(std::shared_ptr<const SourceBytes> bytes, LineBreak lineBreak, bool hasLines = true);
+    void reset(SourceBytes bytes, LineBreak lineBreak, bool hasLines = true)
+    {
+        reset(std::make_shared<const SourceBytes>(std::move(bytes)), lineBreak, hasLines);
+    }
     void reset(QByteArray bytes, LineBreak lineBreak, bool hasLines = true)
     {
         reset(SourceBytes(std::move(bytes)), lineBreak, hasLines);
@@ -110,7 +114,8 @@ public:
     void setText(const TextLines &text);
     TextLines text() const;
     QList<QByteArray> lines() const;
-    // This text becomes a copy of `other`'s lines, joined by this text's own line break.
+    // This text becomes a copy of `other`'s lines, joined by this text's own line break. An
+    // unedited text with the same line break shares its bytes instead of copying them.
     void assignLines(const TextDocument &other);
     // No lines, the line break kept.
     void clear();
