@@ -37,16 +37,20 @@ bool isValidChar(QByteArrayView character)
     return unit != 0xFFFD && !(unit >= 0xE000 && unit <= 0xF8FF);
 }
 
+// One converter per thread, set back before each use: opening one costs more than converting
+// the few bytes most calls bring (a glyph, a name).
 QString toUnicode(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kCodecName);
+    static thread_local QStringDecoder decoder(kCodecName);
+    decoder.resetState();
     return decoder.decode(bytes);
 }
 
 QByteArray fromUnicode(QStringView text)
 {
     // The code page's encoder puts one "?" in place of each character it cannot hold.
-    QStringEncoder encoder(kCodecName);
+    static thread_local QStringEncoder encoder(kCodecName);
+    encoder.resetState();
     return encoder.encode(text);
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QRawFont>
 
 class QPainter;
 class QRect;
@@ -65,6 +67,17 @@ private:
     // selected too, shown as one more cell.
     void paintRow(QPainter &painter, const QRect &band, QByteArrayView line, int start, int end,
                   bool active, int selFrom, int selTo) const;
+    // The glyph of `c` in the font's own face; 0 when that face lacks it (or the font is drawn
+    // with styles a raw face does not carry), and the character is then drawn as text.
+    quint32 glyphIndexOf(char16_t c) const;
+    void useFont() const;
+
+    // Characters are placed on the grid as glyphs of the font's face, looked up once each: no
+    // shaping per character, which is most of what drawing a character as text costs.
+    mutable QRawFont m_rawFont;
+    mutable QFont m_rawFontOf;
+    mutable bool m_rawFontUsable = false;
+    mutable QHash<char16_t, quint32> m_glyphs;
 };
 
 } // namespace textview
