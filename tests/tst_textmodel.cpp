@@ -7,6 +7,7 @@
 #include "scratchfolder.h"
 #include "textsamples.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -106,6 +107,7 @@ private slots:
     void loadingKeepsTheRulesOfTheLineSplitter_data();
     void loadingKeepsTheRulesOfTheLineSplitter();
     void largeTextLoadedEditedAndSavedKeepsItsExactBytes();
+    void largeFileCutShortByAnotherProgramReadsAsZerosAndKeepsTheEdits();
 
     void characterStepsNeverSplitADoubleByteCharacter_data();
     void characterStepsNeverSplitADoubleByteCharacter();
@@ -1295,6 +1297,39 @@ void TestTextModel::undoHistoryDropsTheOldestSteps()
     while (document.redo(selection)) {
     }
     QCOMPARE(savedBytes(document), QByteArray(steps, 'x'));
+}
+
+void TestTextModel::largeFileCutShortByAnotherProgramReadsAsZerosAndKeepsTheEdits()
+{
+    ScratchFolder folder;
+    // Large enough to be mapped rather than read.
+    QByteArray line = QByteArray(62, 'a') + "\r\n";
+    QByteArray text;
+    while (text.size() < 3 * 1024 * 1024)
+        text += line;
+    text.chop(2);
+    anthology::writeFile(QStringLiteral("big.txt"), text);
+
+    TextDocument document;
+    anthology::loadText(QStringLiteral("big.txt"), document);
+    EditModel model(document);
+    model.setSelection({0, 0}, {0, 0});
+    model.insertBytes("typed ");
+
+    // Another program cuts the file in place to its first line.
+    QFile file(QStringLiteral("big.txt"));
+    QVERIFY(file.resize(62));
+    file.close();
+
+    const int last = document.lineCount() - 1;
+    QCOMPARE(document.line(last).toByteArray(), QByteArray(62, '\0'));
+    QCOMPARE(document.line(0).toByteArray(), "typed " + QByteArray(62, 'a'));
+    anthology::saveText(QStringLiteral("big.txt"), document);
+    const QByteArray saved = fileBytes(QStringLiteral("big.txt"));
+    QCOMPARE(saved.size(), text.size() + 6);
+    // What the file kept, the edit, and zeros for what it lost (its line breaks among them).
+    QVERIFY(saved.startsWith("typed " + QByteArray(62, 'a') + QByteArray(2, '\0')));
+    QVERIFY(saved.endsWith(QByteArray(62, '\0')));
 }
 
 QTEST_GUILESS_MAIN(TestTextModel)

@@ -66,7 +66,7 @@ public:
     void copyTo(int pos, int count, char *out) const;
     void insert(int pos, const char *bytes, int count);
     void remove(int pos, int count);
-    // The runs that make up the whole text, in order.
+    // The runs that make up the whole text, in order, safe to hand to the system.
     QList<QByteArrayView> pieces() const;
 
     // Memory held apart from the source: the added blocks and the piece table.
