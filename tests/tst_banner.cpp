@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -182,6 +183,7 @@ private slots:
     void cleanup();
 
     void startUpRequestsTheBannerPageOnce();
+    void windowPaintsBeforeTheEngineAndTheNavigationWaitsForIt();
     void timerRunsAtOneMinuteBeforeFormCreate();
     void eachTimerTickRequestsThePageOnce();
     void timerTickReloadsWhileAModalWindowIsOpen();
@@ -294,6 +296,43 @@ void TestBanner::startUpRequestsTheBannerPageOnce()
     QCOMPARE(url.path(), QStringLiteral("/"));
     QVERIFY(!url.hasQuery() && !url.hasFragment());
     QCOMPARE(form->WebBrowser1->url(), url);
+}
+
+void TestBanner::windowPaintsBeforeTheEngineAndTheNavigationWaitsForIt()
+{
+    QVERIFY2(startProxy(), kProxyDidNotStart);
+    auto form = std::make_unique<TForm1>();
+    controls::WebBrowser *banner = form->WebBrowser1;
+    // FormCreate has asked for the page, but nothing of the engine exists before the window
+    // shows: no page object, no request.
+    QVERIFY(!banner->hasEngine());
+    QVERIFY(!banner->findChild<QWebEnginePage *>());
+    // What the banner shows when the engine starts: the window has been painted by then, with
+    // the banner's plain background where the page will come.
+    bool exposed = false;
+    QImage shownAtStart;
+    QObject::connect(banner, &controls::WebBrowser::engineStarted, banner, [&] {
+        exposed = form->windowHandle() && form->windowHandle()->isExposed();
+        QWidget *client = form->bsBusinessSkinForm1 ? form->bsBusinessSkinForm1->client()
+                                                    : static_cast<QWidget *>(form.get());
+        shownAtStart = form->grab(QRect(client->mapTo(form.get(), kVisibleBanner.topLeft()),
+                                        kVisibleBanner.size()))
+                           .toImage();
+    });
+    m_loads = std::make_unique<QSignalSpy>(banner, &QWebEngineView::loadFinished);
+    QVERIFY(m_proxy->requests().isEmpty());
+    form->show();
+
+    // The navigation that waited is the one request, and its page loads.
+    waitForLoads(1);
+    QVERIFY(banner->hasEngine());
+    QVERIFY(exposed);
+    QVERIFY2(isQuiet(shownAtStart), qPrintable(describe(shownAtStart)));
+    QVERIFY(banner->findChild<QWebEnginePage *>());
+    QVERIFY(m_loads->at(0).at(0).toBool());
+    QCOMPARE(m_proxy->requests(), QStringList{kBannerRequest});
+    QCOMPARE(banner->url(), QUrl(kBannerRequest.mid(4)));
+    QVERIFY(m_messages.isEmpty());
 }
 
 void TestBanner::timerRunsAtOneMinuteBeforeFormCreate()

@@ -6,8 +6,10 @@ every window it opens (main, message box, About, reading window) must wear only 
 own frame: no frame extents from the window manager, and Motif hints asking for no decorations;
 the window manager's Alt+F4 still closes the About window.
 The reading window covers the work area. A second start in the same folder brings the first
-copy's window back (from minimised) and ends. Finally the user types into the text view and the
-session ends with SIGTERM: the typed text is on disk and the web engine's helpers are gone.
+copy's window back (from minimised) and ends. Then the user types into the text view and the
+session ends with SIGTERM: the typed text is on disk and the web engine's helpers are gone. Last,
+a new start is closed with the close button once its web engine runs: again nothing of it
+outlives the program by more than a second.
 
     desktop_session.py <program> [screenshot-folder]
 
@@ -23,7 +25,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from user_session import (SKIP, TEXT_VIEW, Failure, Session,  # noqa: E402
+from user_session import (CLOSE_BUTTON_X, CLOSE_BUTTON_Y, CLOSE_TIMEOUT,  # noqa: E402
+                          SKIP, TEXT_VIEW, Failure, Session,
                           find_window, make_anthology, program_environment, read,
                           report_program_output, stop_program, window_geometry,
                           xdotool)
@@ -105,17 +108,59 @@ def descendants(pid):
     return found
 
 
-def alive(pid):
+def session_processes(session):
+    """The live processes of a session: the program that leads it and the helpers it started."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        # State, parent, process group, session.
+        if int(fields[3]) == session and fields[0] != "Z":
+            found.append(int(entry))
+    return found
+
+
+def expect_nothing_outlives(process, ended, how):
+    """Nothing the program started is running a second after it ended."""
+    while True:
+        left = session_processes(process.pid)
+        if not left:
+            return
+        if time.monotonic() - ended > HELPERS_GRACE:
+            raise Failure("processes %s outlived the program by more than %.1f s after %s"
+                          % (left, HELPERS_GRACE, how))
+        time.sleep(0.05)
+
+
+def engine_running(pid):
+    """The web engine runs: helper processes, or its own threads in the program."""
+    if descendants(pid):
+        return True
     try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        return False
-    # A zombie waiting for its parent is gone for the user.
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().split(")")[-1].split()[0] != "Z"
+        threads = os.listdir("/proc/%d/task" % pid)
     except OSError:
         return False
+    for thread in threads:
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, thread)) as f:
+                if f.read().startswith("Chrome_"):
+                    return True
+        except OSError:
+            pass
+    return False
+
+
+def wait_for_engine(pid):
+    deadline = time.monotonic() + WAIT
+    while not engine_running(pid):
+        if time.monotonic() > deadline:
+            raise Failure("the web engine did not start within %d s" % WAIT)
+        time.sleep(0.2)
 
 
 def screenshot(folder, name):
@@ -221,9 +266,8 @@ def run(program, shots):
         session.click_control(TEXT_VIEW, 200, 100)
         session.keys("ctrl+End")
         session.type(" kept through SIGTERM")
+        wait_for_engine(process.pid)
         helpers = descendants(process.pid)
-        if not helpers:
-            raise Failure("the program runs no web engine helpers to check")
         os.kill(process.pid, signal.SIGTERM)
         try:
             status = process.wait(timeout=WAIT)
@@ -235,13 +279,27 @@ def run(program, shots):
         text = read(os.path.join(root, "Tem", "00.dat"))
         if not isinstance(text, bytes) or not text.endswith(b" kept through SIGTERM"):
             raise Failure("the current text after SIGTERM is %r" % (text,))
-        while any(alive(p) for p in helpers):
-            if time.monotonic() - ended > HELPERS_GRACE:
-                raise Failure("helper processes %s outlived the program by more than %.1f s"
-                              % ([p for p in helpers if alive(p)], HELPERS_GRACE))
-            time.sleep(0.05)
-        print("SIGTERM kept the typed text; %d helper processes ended with the program"
+        expect_nothing_outlives(process, ended, "SIGTERM")
+        print("SIGTERM kept the typed text; the program and its %d helper processes ended"
               % len(helpers))
+
+        # The close button ends the program and everything it started, too.
+        process = subprocess.Popen([program], cwd=root, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        window, geometry = find_window(process)
+        wait_for_engine(process.pid)
+        helpers = descendants(process.pid)
+        Session(window, geometry).click_window(CLOSE_BUTTON_X, CLOSE_BUTTON_Y)
+        try:
+            status = process.wait(timeout=CLOSE_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program was still running %d s after the close button was "
+                          "clicked" % CLOSE_TIMEOUT)
+        ended = time.monotonic()
+        if status != 0:
+            raise Failure("the program ended with status %d after its close button" % status)
+        expect_nothing_outlives(process, ended, "the close button")
+        print("the close button ended the program and its %d helper processes" % len(helpers))
         print("desktop session passed")
         return 0
     except (Failure, subprocess.TimeoutExpired):
