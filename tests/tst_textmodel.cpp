@@ -1,4 +1,5 @@
 #include "anthology/textfiles.h"
+#include "app/errors.h"
 #include "gbk/codec.h"
 #include "textview/editmodel.h"
 #include "textview/rowlayout.h"
@@ -108,6 +109,7 @@ private slots:
     void loadingKeepsTheRulesOfTheLineSplitter();
     void largeTextLoadedEditedAndSavedKeepsItsExactBytes();
     void largeFileCutShortByAnotherProgramReadsAsZerosAndKeepsTheEdits();
+    void textTooLargeForTheStoreIsRefusedNotCut();
 
     void characterStepsNeverSplitADoubleByteCharacter_data();
     void characterStepsNeverSplitADoubleByteCharacter();
@@ -1133,6 +1135,18 @@ void TestTextModel::editingATextWithoutLinesGivesItLines()
     QCOMPARE(savedBytes(document), lines.join("\r\n"));
     QCOMPARE(model.caret(), caret);
     QVERIFY(model.canUndo());
+
+    // Undo gives back a text without lines, with its rows; redo the edit.
+    textview::RowLayout layout(document);
+    layout.setColumnsPerRow(75);
+    QVERIFY(layout.rowCount() >= 1);
+    QVERIFY(model.undo());
+    QCOMPARE(document.lineCount(), 0);
+    QCOMPARE(layout.rowCount(), 0);
+    QCOMPARE(model.caret(), TextPos());
+    QVERIFY(model.redo());
+    QCOMPARE(document.lines(), lines);
+    QCOMPARE(layout.rowCount(), int(lines.size()));
 }
 
 void TestTextModel::deletingEverythingLeavesOneEmptyLine()
@@ -1330,6 +1344,29 @@ void TestTextModel::largeFileCutShortByAnotherProgramReadsAsZerosAndKeepsTheEdit
     // What the file kept, the edit, and zeros for what it lost (its line breaks among them).
     QVERIFY(saved.startsWith("typed " + QByteArray(62, 'a') + QByteArray(2, '\0')));
     QVERIFY(saved.endsWith(QByteArray(62, '\0')));
+}
+
+void TestTextModel::textTooLargeForTheStoreIsRefusedNotCut()
+{
+    // Places are counted in ints: a text over 512 MB would have been cut short on load, and the
+    // save would then have written only what was left.
+    ScratchFolder folder;
+    QFile file(QStringLiteral("huge.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Sparse: no disk is used for the gap.
+    QVERIFY(file.resize(qint64(512) * 1024 * 1024 + 1));
+    file.close();
+
+    TextDocument document;
+    document.setText({{"kept"}, LineBreak::CRLF});
+    bool refused = false;
+    try {
+        anthology::loadText(QStringLiteral("huge.txt"), document);
+    } catch (const app::Error &error) {
+        refused = QString::fromUtf8(error.what()).startsWith(QLatin1String("Cannot open file"));
+    }
+    QVERIFY(refused);
+    QCOMPARE(document.lines(), QByteArrayList{"kept"});
 }
 
 QTEST_GUILESS_MAIN(TestTextModel)

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 #include <cstring>
-#include <limits>
 
 namespace anthology {
 
@@ -18,6 +17,9 @@ constexpr char kCR = 13;
 constexpr char kLF = 10;
 // Texts from this size on are mapped instead of read.
 constexpr qint64 kMapFromBytes = 1024 * 1024;
+// Places in a text are counted in ints. A larger text is refused rather than cut short: this
+// leaves room for its line breaks becoming CR LF on load and for whatever the user adds.
+constexpr qint64 kMaxTextBytes = qint64(512) * 1024 * 1024;
 } // namespace
 
 QList<QByteArray> splitEntryList(QByteArrayView bytes, bool *cutByNul)
@@ -189,7 +191,9 @@ void loadText(const QString &name, textview::TextDocument &document)
     // without copying. Our own saves replace the file by a new one, which leaves the mapped
     // one whole.
     const qint64 size = file.size();
-    if (size >= kMapFromBytes && size < std::numeric_limits<int>::max()) {
+    if (size > kMaxTextBytes)
+        throw app::cannotOpenFile(name);
+    if (size >= kMapFromBytes) {
         textview::SourceBytes mapped = textview::SourceBytes::mapFile(file.handle(), size);
         if (mapped.size() == size) {
             takeText(std::move(mapped), document);
@@ -197,7 +201,10 @@ void loadText(const QString &name, textview::TextDocument &document)
         }
     }
     file.close();
-    takeText(readFile(name), document);
+    QByteArray bytes = readFile(name);
+    if (bytes.size() > kMaxTextBytes)
+        throw app::cannotOpenFile(name);
+    takeText(std::move(bytes), document);
 }
 
 void saveText(const QString &name, const textview::TextDocument &document)

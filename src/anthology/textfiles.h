@@ -35,7 +35,8 @@ void takeText(textview::SourceBytes bytes, textview::TextDocument &document);
 
 // A text file into `document`, and `document` into a text file: readFile and takeText, and
 // writeFile of the document's bytes (the lines joined by its break, no break after the last).
-// Large files are mapped, not read; both throw as readFile and writeFile do.
+// Large files are mapped, not read; both throw as readFile and writeFile do, and a file over
+// 512 MB is refused as one that cannot be opened.
 void loadText(const QString &name, textview::TextDocument &document);
 void saveText(const QString &name, const textview::TextDocument &document);
 

@@ -43,7 +43,8 @@ public:
     // every part moves.
     void addToLength(int p, int delta)
     {
-        if (delta == 0)
+        // The last part has no later parts to move.
+        if (delta == 0 || p >= parts())
             return;
         moveStepTo(p);
         m_stepLength += delta;
@@ -61,8 +62,8 @@ public:
         m_starts.insert(p, positions, count);
         m_stepPart += count;
     }
-    // Parts p .. p + count - 1 cease to exist; their lengths join the part before them (or, for
-    // p = 0, the next part starts where the first did).
+    // Parts p .. p + count - 1 cease to exist; their lengths join the part before them (for
+    // p = 0 the next part keeps its start: addToLength(-1, ...) moves it to 0).
     void removeParts(int p, int count)
     {
         if (count <= 0)

@@ -224,6 +224,7 @@ TextPos TextDocument::replace(TextPos from, TextPos to, const TextPieces &pieces
     edit.removed = chunkIn(from, to);
     edit.inserted = chunkOf(splitAtBreaks(pieces));
     edit.kind = kind;
+    edit.fromNoLines = !m_hasLines;
     if (edit.removed.bytes.isEmpty() && edit.removed.breaks == 0 && edit.inserted.breaks == 0 &&
         edit.inserted.bytes.isEmpty())
         return from;
@@ -359,6 +360,10 @@ bool TextDocument::undo(Selection &selection)
     m_undo.pop_back();
     for (auto it = step.edits.rbegin(); it != step.edits.rend(); ++it)
         apply(it->from, endOf(it->from, it->inserted), it->removed);
+    if (step.edits.front().fromNoLines) {
+        m_hasLines = false;
+        notifyReset();
+    }
     selection = step.before;
     m_redo.push_back(std::move(step));
     m_mergeClosed = true;

@@ -162,6 +162,8 @@ private:
         Chunk removed;
         Chunk inserted;
         EditKind kind = EditKind::Other;
+        // The text had no lines before this edit; undoing it gives none again.
+        bool fromNoLines = false;
     };
     struct Step {
         std::vector<Edit> edits;
