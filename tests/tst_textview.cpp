@@ -111,7 +111,6 @@ private slots:
     void initTestCase();
     void cleanup();
 
-
     void rowHeightFollowsSpacingRule_data();
     void rowHeightFollowsSpacingRule();
     void oneAndAHalfSpacingRoundsHalvesToEven_data();
@@ -127,6 +126,7 @@ private slots:
     void caretAtWrapPointBelongsToTheRowStartingThere();
     void textSitsInTheMiddleOfItsBand_data();
     void textSitsInTheMiddleOfItsBand();
+    void glyphsSitOnTheByteGrid_data();
     void glyphsSitOnTheByteGrid();
     void invalidBytesShowAMarkAndKeepTheirCells();
     void backgroundColourFillsMarginBandsAndEmptyArea();
@@ -439,13 +439,24 @@ void TestTextView::textSitsInTheMiddleOfItsBand()
     QCOMPARE(found->second, std::min(rowHeight + offset + expected->second, 2 * rowHeight - 1));
 }
 
+void TestTextView::glyphsSitOnTheByteGrid_data()
+{
+    // Plain text goes out as runs of the face's glyphs; bold, which a raw face does not carry,
+    // is drawn as text: both keep the grid.
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("plain") << false;
+    QTest::newRow("bold") << true;
+}
+
 void TestTextView::glyphsSitOnTheByteGrid()
 {
     // At 15 pixels a Chinese glyph is 15 wide but takes two 8-pixel cells, so text drawn as
     // one string would drift a pixel to the left at every character. The glyph is a single
     // vertical stroke, so each cell's first ink is its own glyph's.
+    QFETCH(bool, bold);
     TSynEditor *view = makeView();
     view->setFontHeight(15);
+    view->setFontStyle(bold ? TFontStyles(fsBold) : TFontStyles());
     view->setLineSpacingRule(lsDouble);
     view->setLineDividerVisible(false);
     const QString glyph = QStringLiteral("丨");
@@ -453,7 +464,9 @@ void TestTextView::glyphsSitOnTheByteGrid()
     const QImage image = view->grab().toImage();
     const int rowHeight = view->rowHeight();
 
-    const QImage reference = referenceGlyphs(glyph, viewFont(*view), 40, 40);
+    QFont font = viewFont(*view);
+    font.setBold(bold);
+    const QImage reference = referenceGlyphs(glyph, font, 40, 40);
     const int glyphLeft = inkLeft(reference, 0, 40, 0, 40, kWhite);
     QVERIFY(glyphLeft >= 0);
     for (int i = 0; i < 10; ++i) {
