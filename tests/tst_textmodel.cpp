@@ -72,19 +72,6 @@ void type(EditModel &model, const QString &text)
     }
 }
 
-QByteArray breakBytes(LineBreak lineBreak)
-{
-    switch (lineBreak) {
-    case LineBreak::CRLF:
-        return "\r\n";
-    case LineBreak::LF:
-        return "\n";
-    case LineBreak::CR:
-        break;
-    }
-    return "\r";
-}
-
 QList<int> rowLengths(const QByteArray &line, int columns)
 {
     const std::vector<int> starts = textview::rowStarts(line, columns);
@@ -291,9 +278,7 @@ void TestTextModel::randomEditsMatchAPlainReferenceAndUndoRestoresTheText()
     std::vector<std::string> reference;
     for (const QByteArray &line : original.lines)
         reference.push_back(line.toStdString());
-    const std::string breakBytes = lineBreak == LineBreak::CRLF ? "\r\n"
-                                   : lineBreak == LineBreak::LF ? "\n"
-                                                                : "\r";
+    const std::string breakBytes = lineBreakBytes(lineBreak).toStdString();
 
     const QList<textview::TextPieces> inserts = {{QByteArray()},
                                                  {"x"},
@@ -1193,15 +1178,15 @@ void TestTextModel::assignedLinesTakeTheTargetsLineBreak()
     source.setText({lines, from});
     TextDocument target;
     EditModel model(target);
-    target.reset("x" + breakBytes(to) + "y", to);
+    target.reset("x" + lineBreakBytes(to) + "y", to);
     model.moveCaret({1, 1}, false);
     type(model, "z");
 
     target.assignLines(source);
     QCOMPARE(target.lineBreak(), to);
     QCOMPARE(target.lines(), lines);
-    QCOMPARE(savedBytes(target), lines.join(breakBytes(to)));
-    QCOMPARE(savedBytes(source), lines.join(breakBytes(from)));
+    QCOMPARE(savedBytes(target), lines.join(lineBreakBytes(to)));
+    QCOMPARE(savedBytes(source), lines.join(lineBreakBytes(from)));
     QVERIFY(!target.canUndo());
     QCOMPARE(model.caret(), TextPos());
 

@@ -20,6 +20,48 @@ constexpr qint64 kMapFromBytes = 1024 * 1024;
 // Places in a text are counted in ints. A larger text is refused rather than cut short: this
 // leaves room for its line breaks becoming CR LF on load and for whatever the user adds.
 constexpr qint64 kMaxTextBytes = qint64(512) * 1024 * 1024;
+
+// Opens a file named the Windows way (see resolvePath) for reading. Only a regular file is
+// read: a pipe would block the program and a device never ends.
+void openToRead(const QString &name, QFile &file)
+{
+    const QString path = resolvePath(name);
+    file.setFileName(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw app::cannotOpenFile(name);
+}
+
+QByteArray readOpenFile(const QString &name, QFile &file)
+{
+    const qint64 size = file.size();
+    QByteArray bytes;
+    if (size > 0) {
+        bytes.resize(size);
+        const qint64 got = file.read(bytes.data(), size);
+        if (got < 0)
+            throw app::cannotOpenFile(name);
+        bytes.truncate(got);
+    } else {
+        // Files that report no size (a few special files) are read to their end.
+        bytes = file.readAll();
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw app::cannotOpenFile(name);
+    return bytes;
+}
+
+void writeRuns(const QString &name, const QList<QByteArrayView> &runs)
+{
+    switch (app::saveWholeFile(resolvePath(name), runs)) {
+    case app::SaveResult::Saved:
+        return;
+    case app::SaveResult::CannotCreate:
+        throw app::cannotCreateFile(name);
+    case app::SaveResult::WriteFailed:
+        throw app::streamWriteError();
+    }
+}
+
 } // namespace
 
 QList<QByteArray> splitEntryList(QByteArrayView bytes, bool *cutByNul)
@@ -96,9 +138,7 @@ TextLines splitText(QByteArrayView bytes)
 
 QByteArray joinText(const TextLines &text)
 {
-    const QByteArray brk = text.lineBreak == LineBreak::CRLF ? QByteArray("\r\n")
-                           : text.lineBreak == LineBreak::LF ? QByteArray("\n")
-                                                             : QByteArray("\r");
+    const QByteArray brk = lineBreakBytes(text.lineBreak);
     QByteArray out;
     qsizetype size = 0;
     for (const QByteArray &line : text.lines)
@@ -183,10 +223,8 @@ void takeText(QByteArray bytes, textview::TextDocument &document)
 
 void loadText(const QString &name, textview::TextDocument &document)
 {
-    const QString path = resolvePath(name);
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw app::cannotOpenFile(name);
+    QFile file;
+    openToRead(name, file);
     // A large text is mapped rather than read: its pages are the file cache's, so it opens
     // without copying. Our own saves replace the file by a new one, which leaves the mapped
     // one whole.
@@ -200,8 +238,7 @@ void loadText(const QString &name, textview::TextDocument &document)
             return;
         }
     }
-    file.close();
-    QByteArray bytes = readFile(name);
+    QByteArray bytes = readOpenFile(name, file);
     if (bytes.size() > kMaxTextBytes)
         throw app::cannotOpenFile(name);
     takeText(std::move(bytes), document);
@@ -209,50 +246,19 @@ void loadText(const QString &name, textview::TextDocument &document)
 
 void saveText(const QString &name, const textview::TextDocument &document)
 {
-    switch (app::saveWholeFile(resolvePath(name), document.byteRuns())) {
-    case app::SaveResult::Saved:
-        return;
-    case app::SaveResult::CannotCreate:
-        throw app::cannotCreateFile(name);
-    case app::SaveResult::WriteFailed:
-        throw app::streamWriteError();
-    }
+    writeRuns(name, document.byteRuns());
 }
 
 QByteArray readFile(const QString &name)
 {
-    const QString path = resolvePath(name);
-    QFile file(path);
-    // Only a regular file is read: a pipe would block the program and a device never ends.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw app::cannotOpenFile(name);
-    const qint64 size = file.size();
-    QByteArray bytes;
-    if (size > 0) {
-        bytes.resize(size);
-        const qint64 got = file.read(bytes.data(), size);
-        if (got < 0)
-            throw app::cannotOpenFile(name);
-        bytes.truncate(got);
-    } else {
-        // Files that report no size (a few special files) are read to their end.
-        bytes = file.readAll();
-    }
-    if (file.error() != QFileDevice::NoError)
-        throw app::cannotOpenFile(name);
-    return bytes;
+    QFile file;
+    openToRead(name, file);
+    return readOpenFile(name, file);
 }
 
 void writeFile(const QString &name, QByteArrayView bytes)
 {
-    switch (app::saveWholeFile(resolvePath(name), bytes)) {
-    case app::SaveResult::Saved:
-        return;
-    case app::SaveResult::CannotCreate:
-        throw app::cannotCreateFile(name);
-    case app::SaveResult::WriteFailed:
-        throw app::streamWriteError();
-    }
+    writeRuns(name, {bytes});
 }
 
 } // namespace anthology

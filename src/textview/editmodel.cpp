@@ -24,6 +24,21 @@ std::vector<int> charStarts(QByteArrayView line)
 
 } // namespace
 
+class EditModel::OwnEdit {
+public:
+    explicit OwnEdit(EditModel &model) : m_model(model), m_was(model.m_editing)
+    {
+        m_model.m_editing = true;
+    }
+    ~OwnEdit() { m_model.m_editing = m_was; }
+    OwnEdit(const OwnEdit &) = delete;
+    OwnEdit &operator=(const OwnEdit &) = delete;
+
+private:
+    EditModel &m_model;
+    bool m_was;
+};
+
 CharClass classOf(QByteArrayView line, int offset)
 {
     const auto byte = uchar(line[offset]);
@@ -94,6 +109,8 @@ void EditModel::linesReplaced(int, int, int)
 {
     // Edits of this model place the caret themselves; one made on the document directly must
     // not leave the caret outside the text.
+    if (m_editing)
+        return;
     m_caret = snapped(m_caret);
     m_anchor = snapped(m_anchor);
 }
@@ -212,6 +229,7 @@ bool EditModel::insert(const TextPieces &pieces, EditKind kind)
         return false;
     if (pieces.isEmpty())
         return deleteSelection();
+    OwnEdit edit(*this);
     UndoGroup group(m_document, selection());
     const TextPos end = m_document.replace(selBegin(), selEnd(), pieces, kind);
     group.setSelectionAfter({end, end});
@@ -233,6 +251,7 @@ bool EditModel::deleteRange(TextPos from, TextPos to, EditKind kind)
 {
     if (m_readOnly || !(from < to))
         return false;
+    OwnEdit edit(*this);
     UndoGroup group(m_document, selection());
     m_document.replace(from, to, {QByteArray()}, kind);
     group.setSelectionAfter({from, from});
@@ -268,6 +287,7 @@ bool EditModel::moveSelectionTo(TextPos target)
     if (m_readOnly || !(begin < end) || (begin <= target && target <= end))
         return false;
     const TextPieces pieces = m_document.textIn(begin, end);
+    OwnEdit edit(*this);
     UndoGroup group(m_document, selection());
     TextPos start = target;
     if (target < begin) {
@@ -290,18 +310,24 @@ bool EditModel::moveSelectionTo(TextPos target)
 
 bool EditModel::undo()
 {
-    Selection restored;
-    if (m_readOnly || !m_document.undo(restored))
-        return false;
-    setSelection(snapped(restored.anchor), snapped(restored.caret));
-    return true;
+    return restore(&TextDocument::undo);
 }
 
 bool EditModel::redo()
 {
+    return restore(&TextDocument::redo);
+}
+
+bool EditModel::restore(bool (TextDocument::*step)(Selection &))
+{
     Selection restored;
-    if (m_readOnly || !m_document.redo(restored))
+    if (m_readOnly)
         return false;
+    {
+        OwnEdit edit(*this);
+        if (!(m_document.*step)(restored))
+            return false;
+    }
     setSelection(snapped(restored.anchor), snapped(restored.caret));
     return true;
 }

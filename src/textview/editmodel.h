@@ -90,11 +90,17 @@ private:
     void textReset() override;
     void linesReplaced(int first, int removed, int inserted) override;
     void place(TextPos anchor, TextPos caret);
+    // Undo or redo through `step`; the selection it gives back is shown.
+    bool restore(bool (TextDocument::*step)(Selection &));
+
+    // Set while a command of this model edits: it places the caret itself afterwards.
+    class OwnEdit;
 
     TextDocument &m_document;
     TextPos m_caret;
     TextPos m_anchor;
     bool m_readOnly = false;
+    bool m_editing = false;
 };
 
 } // namespace textview

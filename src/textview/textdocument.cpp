@@ -59,19 +59,6 @@ TextDocument::TextDocument()
 
 TextDocument::~TextDocument() = default;
 
-QByteArrayView TextDocument::breakBytes() const
-{
-    switch (m_lineBreak) {
-    case LineBreak::CRLF:
-        return "\r\n";
-    case LineBreak::LF:
-        return "\n";
-    case LineBreak::CR:
-        break;
-    }
-    return "\r";
-}
-
 void TextDocument::reset(std::shared_ptr<const SourceBytes> bytes, LineBreak lineBreak,
                          bool hasLines)
 {
@@ -109,7 +96,7 @@ void TextDocument::setText(const TextLines &text)
 {
     m_lineBreak = text.lineBreak;
     const TextPieces lines = splitAtBreaks(text.lines);
-    reset(text.lines.isEmpty() ? QByteArray() : lines.join(breakBytes().toByteArray()),
+    reset(text.lines.isEmpty() ? QByteArray() : lines.join(lineBreakBytes(m_lineBreak)),
           text.lineBreak, !text.lines.isEmpty());
 }
 
@@ -159,7 +146,7 @@ TextDocument::Chunk TextDocument::chunkOf(const TextPieces &pieces) const
     Chunk chunk;
     chunk.breaks = int(pieces.size()) - 1;
     chunk.lastLineLength = int(pieces.last().size());
-    chunk.bytes = chunk.breaks == 0 ? pieces.first() : pieces.join(breakBytes().toByteArray());
+    chunk.bytes = chunk.breaks == 0 ? pieces.first() : pieces.join(lineBreakBytes(m_lineBreak));
     return chunk;
 }
 
@@ -186,7 +173,7 @@ TextPieces TextDocument::piecesOf(const Chunk &chunk) const
     const qsizetype length = breakLength();
     qsizetype start = 0;
     for (int i = 0; i < chunk.breaks; ++i) {
-        const qsizetype stop = chunk.bytes.indexOf(breakBytes(), start);
+        const qsizetype stop = chunk.bytes.indexOf(lineBreakBytes(m_lineBreak), start);
         pieces << chunk.bytes.mid(start, stop - start);
         start = stop + length;
     }

@@ -173,7 +173,6 @@ private:
 
     int breakLength() const { return m_lineBreak == LineBreak::CRLF ? 2 : 1; }
     char breakEnd() const { return m_lineBreak == LineBreak::CR ? '\r' : '\n'; }
-    QByteArrayView breakBytes() const;
     int positionOf(TextPos pos) const { return m_lines.start(pos.line) + pos.offset; }
     Chunk chunkOf(const TextPieces &pieces) const;
     Chunk chunkIn(TextPos from, TextPos to) const;
