@@ -108,7 +108,8 @@ bool isLineEditingKey(const QKeyEvent *key)
 }
 } // namespace
 
-void popUpEditMenu(TSynEditor *view, skin::SkinForm *frame, const QPoint &globalPos)
+void popUpEditMenu(TSynEditor *view, skin::SkinForm *frame, const QPoint &globalPos,
+                   const std::function<void(QMenu &)> &addMore)
 {
     QMenu *menu =
         frame ? new skin::SkinPopupMenu(std::make_shared<const skin::Skin>(frame->skin()), view)
@@ -116,6 +117,10 @@ void popUpEditMenu(TSynEditor *view, skin::SkinForm *frame, const QPoint &global
     menu->setObjectName(QStringLiteral("editMenu"));
     QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     view->addEditActions(*menu);
+    if (addMore) {
+        menu->addSeparator();
+        addMore(*menu);
+    }
     menu->popup(globalPos);
 }
 

@@ -12,11 +12,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCloseEvent;
 class QIcon;
 class QKeyEvent;
+class QMenu;
 class QPoint;
 
 namespace settings {
@@ -113,7 +115,9 @@ extern TForm1 *Form1;
 
 // Opens a text view's editing menu at globalPos, drawn with the skin of the window's frame
 // (the desktop's own look when the window has none). The menu deletes itself when it closes.
-void popUpEditMenu(TSynEditor *view, skin::SkinForm *frame, const QPoint &globalPos);
+// `addMore`, when given, adds the window's own items after a separator.
+void popUpEditMenu(TSynEditor *view, skin::SkinForm *frame, const QPoint &globalPos,
+                   const std::function<void(QMenu &)> &addMore = {});
 
 // The program's icon in its 32-bit sizes, 16 to 128 pixels, for the task-bar button and the
 // notification area.

@@ -89,6 +89,10 @@ public:
     void setTextLines(TextLines text);
     void assignLines(const TSynEditor &other);
     void clearLines();
+    // The caret, selection and editing commands over document(); another view of the same
+    // document (the vertical reading layout) edits through it too.
+    textview::EditModel &editModel() { return m_model; }
+    const textview::EditModel &editModel() const { return m_model; }
 
     QByteArray fontName() const;
     void setFontName(const QByteArray &gbkName);
@@ -113,6 +117,8 @@ public:
     void setLineDividerVisible(bool visible);
     const TSynActiveLine &activeLine() const;
     void setActiveLine(const TSynActiveLine &activeLine);
+    // The face the text is drawn in: name, pixel height and style together.
+    QFont textFont() const { return makeFont(); }
 
     int topRow() const;
     void setTopRow(int row);
