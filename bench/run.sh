@@ -30,7 +30,7 @@ for pkg in libqscintilla2-qt6-dev valgrind; do
 done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-targets=(bench_floor bench_firstpaint bench_window bench_textview)
+targets=(bench_floor bench_firstpaint bench_window bench_textview bench_find)
 # The QScintilla program exists only when the configure step found the library.
 if grep -q '^QSCINTILLA_LIBRARY:FILEPATH=/' "$build/CMakeCache.txt"; then
     targets+=(bench_firstpaint_qsci)
@@ -345,3 +345,8 @@ if load > int(nproc):
           "vary from run to run;\n      compare the figures of one run, or run again on a quiet "
           "machine.".format(load, nproc))
 PY
+
+# Search across the whole bundled anthology, loaded once: the load, then the median and slowest
+# query of a table (target: a query under 30 ms).
+echo
+"$bin/bench_find" "$root/data" | sed -n '1p;$p' || echo "bench_find failed" >&2

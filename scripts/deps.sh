@@ -5,6 +5,9 @@ odelane_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
     zlib1g-dev
+    # Search folds traditional characters to simplified ones by OpenCC's character table, which
+    # the library's own package holds.
+    libopencc-dev libopencc1.1
     xvfb xauth python3 xdotool
     desktop-file-utils appstream
     fonts-arphic-uming fonts-wqy-zenhei fonts-liberation

@@ -40,9 +40,15 @@ public:
 
     bool empty() const { return m_keys.empty(); }
     const std::vector<Key> &keys() const { return m_keys; }
+    // The first place at or after `from` where the query's keys stand in `keys[0..count)`, or
+    // -1 (always -1 for an empty query). A Horspool scan: no decoding, no allocation.
+    int findIn(const Key *keys, int count, int from) const;
 
 private:
     std::vector<Key> m_keys;
+    // How far the scan may move on when the key under the query's last place is k, capped at
+    // 255 (moving less than it may is always safe).
+    std::shared_ptr<const std::vector<std::uint8_t>> m_shift;
 };
 
 // A line of GBK text folded to keys: keys[k] is the key of the character that starts at byte
@@ -70,7 +76,7 @@ std::optional<LineHit> nextHit(const textview::TextDocument &doc, const Query &q
 
 // A poem of a text: its title line (0-based) and the title's bytes. A title is the first
 // non-blank line after a blank line, from the third line (index 2) on. Blank = only bytes 0..32
-// (and the full-width space A1A1).
+// (and the full-width space A1A1); the title's bytes are its line without blanks at either end.
 struct PoemTitle {
     int line = 0;
     QByteArray title;
