@@ -3,7 +3,10 @@
 #include "skin/package.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +190,8 @@ private slots:
     void repeatedPartsOfThePicturesAreUniform();
     void blankButtonPlaceLooksLikeTheEmptyCaptionBar();
     void toolOutputMatchesTheStoredPackage();
+    void carriedPicturesKeepTheirBytes_data();
+    void carriedPicturesKeepTheirBytes();
 
     void versionRule_data();
     void versionRule();
@@ -424,6 +429,51 @@ void TestSkinPackage::toolOutputMatchesTheStoredPackage()
     QFile ini(dir.filePath(QStringLiteral("skin.ini")));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QCOMPARE(ini.readAll(), fresh.description);
+
+    // Every picture again at twice the size, as committed beside the package.
+    const QDir forms = QFileInfo(committed).dir();
+    for (const char *name :
+         {"main", "mask", "active", "pw", "menuitems", "hw", "controls", "buttonmask"}) {
+        const QString file = QStringLiteral("hidpi/%1@2x.png").arg(QLatin1String(name));
+        QFile made(dir.filePath(file)), kept(forms.filePath(file));
+        QVERIFY2(made.open(QIODevice::ReadOnly), qPrintable(file));
+        QVERIFY2(kept.open(QIODevice::ReadOnly), qPrintable(file));
+        const QString difference = imagematch::fileDifference(file, kept.readAll(), made.readAll());
+        QVERIFY2(difference.isEmpty(), qPrintable(file + QStringLiteral(": ") + difference));
+    }
+}
+
+void TestSkinPackage::carriedPicturesKeepTheirBytes_data()
+{
+    // The stored package and the tool-button pictures are part of the window descriptions and
+    // stay these bytes; the large pictures for finer screens live in files of their own.
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<QByteArray>("sha256");
+    const std::pair<const char *, const char *> files[] = {
+        {"skin.pkg", "dae5f4912279ca694982953827cd4f712cc85e6e41c45bd690bbe29f1e4843ff"},
+        {"about.bmp", "7e91b5f2893f528b69f2a68d8b92f023fd740e715a61084387dd79053a35767b"},
+        {"back.bmp", "8737806a58544b8f87f4f9935c25c766362ba4e41c39a5ff6c8942cfdde6f888"},
+        {"background.bmp", "04eb952ac6293feb521252e4a456a15b0dfb577d784273d25e81cae0838eb270"},
+        {"copy.bmp", "982fff5c2770ce96169714014c59c7f0e4fa4b26f39f9cb0b308998f8d437f5e"},
+        {"cut.bmp", "b73f749712431f6064824fcbcb7a54f328f01994272ee0206d10e8657f47811e"},
+        {"font.bmp", "67b717c51dded525fc99c6fbd762406bb499fddca4efa17619d2830fe78d278e"},
+        {"fontcolor.bmp", "f04bff18ffe86e99fe3d6d1741d08a0fbc51016087090c8db50519eb70cad0fd"},
+        {"forward.bmp", "9907187d68aca299050d5dfe6427816f16768cdea9e903b76c2006729fa3496e"},
+        {"paste.bmp", "20b31cedb84d27d742742e55a303e8074f211126d06fd3a81ab79a8d36ff66cb"},
+    };
+    for (const auto &[name, sha256] : files)
+        QTest::newRow(name) << QStringLiteral(":/forms/%1").arg(QLatin1String(name))
+                            << QByteArray(sha256);
+}
+
+void TestSkinPackage::carriedPicturesKeepTheirBytes()
+{
+    QFETCH(QString, resource);
+    QFETCH(QByteArray, sha256);
+    skin::storedPackage(); // registers the program's resources
+    QFile file(resource);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex(), sha256);
 }
 
 void TestSkinPackage::versionRule_data()

@@ -41,10 +41,17 @@ QImage greyed(const QImage &keyed)
             if (qAlpha(line[x]) == 0)
                 continue;
             const int grey = 128 + qGray(line[x]) / 2;
-            line[x] = qRgb(grey, grey, grey);
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
         }
     }
     return image;
+}
+
+QPixmap atRatio(const QImage &image, qreal ratio)
+{
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 } // namespace
 
@@ -61,12 +68,16 @@ FlatToolButton::FlatToolButton(QWidget *parent) : QToolButton(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void FlatToolButton::setGlyph(const QImage &glyph)
+void FlatToolButton::setGlyph(const QImage &glyph, const QImage &largeGlyph)
 {
     m_glyph = glyph;
     const QImage keyed = keyedOut(glyph);
     m_shown = QPixmap::fromImage(keyed);
     m_greyed = QPixmap::fromImage(greyed(keyed));
+    m_largeGlyph = largeGlyph.size() == 2 * glyph.size() && !glyph.isNull() ? largeGlyph : QImage();
+    const QImage large = m_largeGlyph.convertToFormat(QImage::Format_ARGB32);
+    m_largeShown = atRatio(large, 2);
+    m_largeGreyed = atRatio(greyed(large), 2);
     updateGeometry();
     update();
 }
@@ -103,8 +114,17 @@ void FlatToolButton::paintEvent(QPaintEvent *)
     p.fillRect(rect(), down ? kDownFace : hot ? kHotFace : kFace);
 
     const QPoint shift = down ? QPoint(1, 1) : QPoint(0, 0);
-    if (!m_glyph.isNull())
+    const qreal ratio = devicePixelRatioF();
+    if (ratio > 1 && !m_largeGlyph.isNull()) {
+        // Scaled only where the screen's ratio is not the picture's own, as at 1.5.
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != 2);
+        p.drawPixmap(QRectF(glyphRect().translated(shift)),
+                     isEnabled() ? m_largeShown : m_largeGreyed, QRectF(m_largeShown.rect()));
+        p.restore();
+    } else if (!m_glyph.isNull()) {
         p.drawPixmap(glyphRect().topLeft() + shift, isEnabled() ? m_shown : m_greyed);
+    }
     p.setPen(isEnabled() ? palette().color(QPalette::Active, QPalette::ButtonText) : kGreyedText);
     p.drawText(captionRect().translated(shift), Qt::AlignHCenter | Qt::AlignTop, text());
 

@@ -19,9 +19,13 @@ public:
     explicit FlatToolButton(QWidget *parent = nullptr);
 
     // The picture, shown once. Pixels of exactly the colour of its bottom-left pixel are left
-    // out, so the face shows through them; its alpha channel plays no part.
-    void setGlyph(const QImage &glyph);
+    // out, so the face shows through them; its alpha channel plays no part. largeGlyph, when
+    // given, is the same picture with twice the pixels each way and its own alpha channel: a
+    // screen of more than one device pixel to a pixel shows it in the picture's place instead
+    // (the place and the button's size stay those of glyph). One of another size is not used.
+    void setGlyph(const QImage &glyph, const QImage &largeGlyph = {});
     QImage glyph() const { return m_glyph; }
+    QImage largeGlyph() const { return m_largeGlyph; }
 
     // Where the picture and the caption are drawn while the button is up: the two as one block,
     // centred, with the picture kGlyphSpacing pixels above the caption's line. A pressed button
@@ -41,6 +45,9 @@ private:
     // The picture with its transparent colour left out, and a greyed copy for a disabled button.
     QPixmap m_shown;
     QPixmap m_greyed;
+    QImage m_largeGlyph;
+    QPixmap m_largeShown;
+    QPixmap m_largeGreyed;
 };
 
 } // namespace controls

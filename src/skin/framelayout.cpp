@@ -8,11 +8,31 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace skin {
 
 namespace {
+
+// How many device pixels a picture has to each of the skin's pixels: 1, or 2 for a large one.
+int scaleOf(const QImage &picture)
+{
+    return std::max(1, int(std::lround(picture.devicePixelRatio())));
+}
+
+// A rectangle in the skin's coordinates as the picture's own pixels.
+QRect inPixels(const QRect &rect, int scale)
+{
+    return QRect(rect.topLeft() * scale, rect.size() * scale);
+}
+
+// The picture's size in the skin's coordinates.
+QSize skinSize(const QImage &picture)
+{
+    return picture.size() / scaleOf(picture);
+}
 
 // Repeats source over target, starting at target's top left.
 void drawRepeated(QPainter &painter, const QImage &picture, const QRect &source,
@@ -20,11 +40,41 @@ void drawRepeated(QPainter &painter, const QImage &picture, const QRect &source,
 {
     if (source.isEmpty() || target.isEmpty())
         return;
+    const int scale = scaleOf(picture);
     if (source.size() == target.size()) {
-        painter.drawImage(target.topLeft(), picture, source);
+        if (scale == 1)
+            painter.drawImage(target.topLeft(), picture, source);
+        else
+            painter.drawImage(QRectF(target), picture, QRectF(inPixels(source, scale)));
         return;
     }
-    painter.drawTiledPixmap(target, QPixmap::fromImage(picture.copy(source)));
+    QPixmap tile = QPixmap::fromImage(picture.copy(inPixels(source, scale)));
+    tile.setDevicePixelRatio(scale);
+    painter.drawTiledPixmap(target, tile);
+}
+
+// Runs draw for target at the picture's scale. On a device of another pixel ratio (1.5, say)
+// the parts laid side by side would meet at fractions of a device pixel and leave seams, so
+// they are laid out in the picture's own pixels first and the whole is scaled once.
+void drawAtPictureScale(QPainter &painter, int scale, const QRect &target,
+                        const std::function<void(QPainter &, const QRect &)> &draw)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (scale == 1 || ratio == scale || target.isEmpty()) {
+        draw(painter, target);
+        return;
+    }
+    QImage composed(target.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    composed.setDevicePixelRatio(scale);
+    composed.fill(Qt::transparent);
+    {
+        QPainter inPicture(&composed);
+        draw(inPicture, QRect(QPoint(0, 0), target.size()));
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(target), composed);
+    painter.restore();
 }
 
 // Draws source into target in nine parts: the corners kept, the edges and the middle
@@ -84,8 +134,8 @@ void drawSliced(QPainter &painter, const QImage &picture, const QRect &source, P
 void drawBands(QPainter &painter, const Skin &skin, const QImage &picture, QSize size)
 {
     const FrameInfo &f = skin.frameInfo;
-    const int w0 = picture.width();
-    const int h0 = picture.height();
+    const int w0 = skinSize(picture).width();
+    const int h0 = skinSize(picture).height();
     const int cl = f.clientRect.left();
     const int ct = f.clientRect.top();
     const int cr = f.clientRect.left() + f.clientRect.width();
@@ -119,17 +169,35 @@ PanelCuts PanelCuts::fromPanel(const PanelInfo &panel)
 
 void drawPanel(QPainter &painter, const QImage &picture, const PanelCuts &cuts, const QRect &target)
 {
-    drawSliced(painter, picture, picture.rect(), cuts, target);
+    drawAtPictureScale(painter, scaleOf(picture), target, [&](QPainter &p, const QRect &t) {
+        drawSliced(p, picture, QRect(QPoint(0, 0), skinSize(picture)), cuts, t);
+    });
 }
 
 void drawStrip(QPainter &painter, const QImage &picture, const QRect &source, int leftEnd,
                int rightEnd, const QRect &target)
 {
     const int right = source.left() + source.width();
-    drawSliced(
-        painter, picture, source,
-        {source.left() + leftEnd, source.top(), right - rightEnd, source.top() + source.height()},
-        target);
+    const PanelCuts cuts{source.left() + leftEnd, source.top(), right - rightEnd,
+                         source.top() + source.height()};
+    drawAtPictureScale(painter, scaleOf(picture), target, [&](QPainter &p, const QRect &t) {
+        drawSliced(p, picture, source, cuts, t);
+    });
+}
+
+void drawPicturePart(QPainter &painter, const QRect &target, const QImage &picture,
+                     const QRect &source)
+{
+    const int scale = scaleOf(picture);
+    if (scale == 1) {
+        painter.drawImage(target.topLeft(), picture, source);
+        return;
+    }
+    painter.save();
+    if (painter.device() && painter.device()->devicePixelRatioF() != scale)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(target), picture, QRectF(inPixels(source, scale)));
+    painter.restore();
 }
 
 QMargins insideMargins(const QRect &inside, QSize picture)
@@ -145,7 +213,8 @@ QMargins frameMargins(const Skin &skin)
 
 void drawFrame(QPainter &painter, const Skin &skin, const QImage &frame, QSize windowSize)
 {
-    drawBands(painter, skin, frame, windowSize);
+    drawAtPictureScale(painter, scaleOf(frame), QRect(QPoint(0, 0), windowSize),
+                       [&](QPainter &p, const QRect &) { drawBands(p, skin, frame, windowSize); });
 }
 
 QRegion frameShape(const Skin &skin, QSize windowSize)

@@ -24,6 +24,9 @@ struct PanelCuts {
     static PanelCuts fromPanel(const PanelInfo &panel);
 };
 
+// The drawing functions take a picture of the skin or its large copy (device pixel ratio 2);
+// rectangles and cuts are always in the skin's coordinates, which the large copy shares.
+
 // Draws picture into target: corners kept, edges and middle repeated.
 void drawPanel(QPainter &painter, const QImage &picture, const PanelCuts &cuts,
                const QRect &target);
@@ -31,6 +34,10 @@ void drawPanel(QPainter &painter, const QImage &picture, const PanelCuts &cuts,
 // Draws a horizontal strip: leftEnd and rightEnd pixels kept, the middle repeated.
 void drawStrip(QPainter &painter, const QImage &picture, const QRect &source, int leftEnd,
                int rightEnd, const QRect &target);
+
+// Draws the part source of picture into target, which has source's size.
+void drawPicturePart(QPainter &painter, const QRect &target, const QImage &picture,
+                     const QRect &source);
 
 // The margins around a rectangle inside a picture of the given size.
 QMargins insideMargins(const QRect &inside, QSize picture);

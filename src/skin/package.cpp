@@ -455,6 +455,54 @@ QImage Skin::picture(int index) const
     return index >= 0 && index < pictures.size() ? pictures[index] : QImage();
 }
 
+QImage Skin::frameFor(qreal devicePixelRatio) const
+{
+    return devicePixelRatio > 1 && !largeFrame.isNull() ? largeFrame : frame;
+}
+
+QImage Skin::picture(int index, qreal devicePixelRatio) const
+{
+    if (devicePixelRatio > 1 && index >= 0 && index < largePictures.size() &&
+        !largePictures[index].isNull())
+        return largePictures[index];
+    return picture(index);
+}
+
+namespace {
+
+QImage largePicture(const QString &folder, const QByteArray &name, const QImage &picture)
+{
+    QString stem = QString::fromLatin1(name).toLower();
+    if (stem.endsWith(QLatin1String(".bmp")))
+        stem.chop(4);
+    const QString path = QStringLiteral("%1/%2@2x.png").arg(folder, stem);
+    if (!QFile::exists(path))
+        return {};
+    QImage large(path);
+    if (large.size() != 2 * picture.size()) {
+        qWarning("The picture %s is %dx%d, not twice %dx%d; it is not used", qPrintable(path),
+                 large.width(), large.height(), picture.width(), picture.height());
+        return {};
+    }
+    large = large.convertToFormat(large.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32);
+    large.setDevicePixelRatio(2);
+    return large;
+}
+
+} // namespace
+
+void addLargePictures(Skin &skin, const QString &folder)
+{
+    static const bool registered = (registerFormsResource(), true);
+    Q_UNUSED(registered);
+    skin.largeFrame = largePicture(folder, skin.frameName, skin.frame);
+    skin.largePictures.clear();
+    for (qsizetype i = 0; i < skin.pictures.size(); ++i)
+        skin.largePictures.append(
+            largePicture(folder, skin.pictureNames.value(i), skin.pictures[i]));
+}
+
 QByteArray inflate(const QByteArray &compressed, qsizetype limit)
 {
     z_stream stream{};
@@ -576,7 +624,10 @@ Skin readSkin(const Package &package)
         const int bits = i < package.pictureBits.size() ? package.pictureBits[i] : 0;
         checkPicture(package.pictures[i], bits, *expected, QStringLiteral("picture %1").arg(i));
         skin.pictures.append(package.pictures[i]);
+        skin.pictureNames.append(name);
     }
+
+    skin.frameName = d.find(pictures, "picture").value_or(QByteArray(kFramePicture.name));
 
     const QByteArray form = "FORMINFO";
     FrameInfo &frame = skin.frameInfo;

@@ -100,6 +100,15 @@ struct Skin {
     int version = 0;
     QImage frame, mask;
     QList<QImage> pictures;
+    // The names the description gives the frame picture and the further pictures.
+    QByteArray frameName;
+    QList<QByteArray> pictureNames;
+    // The frame picture and the further pictures drawn again with twice the pixels each way, for
+    // screens of more than one device pixel to a pixel: device pixel ratio 2, so that they
+    // measure what the pictures above measure and every rectangle of the description holds for
+    // them too. Null where none is carried; largePictures is as long as pictures.
+    QImage largeFrame;
+    QList<QImage> largePictures;
     FrameInfo frameInfo;
     PanelInfo popup;
     HintInfo hint;
@@ -111,6 +120,10 @@ struct Skin {
     const CaptionButton *button(const QByteArray &command) const;
     // The further picture at index, or a null image for -1.
     QImage picture(int index) const;
+    // The picture to draw on a device of that pixel ratio: above 1 the large one where there
+    // is one, else the picture itself.
+    QImage frameFor(qreal devicePixelRatio) const;
+    QImage picture(int index, qreal devicePixelRatio) const;
 };
 
 // Inflates a zlib stream; throws PackageError when it is damaged or would inflate past limit.
@@ -125,5 +138,13 @@ Skin loadSkin(const QByteArray &compressed);
 
 // The package every window of the program wears, as stored in the program's resources.
 QByteArray storedPackage();
+
+// Where the program keeps the large pictures of its stored package: "<folder>/<name>@2x.png",
+// <name> being a picture's name in lower case without ".bmp".
+inline constexpr char kLargePictureFolder[] = ":/forms/hidpi";
+// Gives skin the large pictures found in folder. A picture that is missing is left null; one
+// that is not exactly twice its picture's size is left null with a warning, since drawing it
+// would misplace every part of it.
+void addLargePictures(Skin &skin, const QString &folder = QLatin1String(kLargePictureFolder));
 
 } // namespace skin

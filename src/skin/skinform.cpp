@@ -446,12 +446,17 @@ QRect SkinForm::clientArea() const
 
 QPixmap SkinForm::framePicture(QSize size) const
 {
-    if (m_frameCache.isNull() || m_frameCacheSize != size) {
-        m_frameCache = QPixmap(size);
+    // In the screen's own pixels, so that a screen of more than one device pixel to a pixel
+    // shows the large frame picture rather than the small one enlarged.
+    const qreal ratio = m_window->devicePixelRatioF();
+    if (m_frameCache.isNull() || m_frameCacheSize != size || m_frameCacheRatio != ratio) {
+        m_frameCache = QPixmap(size * ratio);
+        m_frameCache.setDevicePixelRatio(ratio);
         m_frameCache.fill(Qt::transparent);
         QPainter painter(&m_frameCache);
-        drawFrame(painter, *m_skin, m_skin->frame, size);
+        drawFrame(painter, *m_skin, m_skin->frameFor(ratio), size);
         m_frameCacheSize = size;
+        m_frameCacheRatio = ratio;
     }
     return m_frameCache;
 }
@@ -480,23 +485,30 @@ void SkinForm::paintFrame(QPaintEvent *event)
     painter.setPen(m_window->isActiveWindow() ? caption.activeColor : caption.inactiveColor);
     painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, title);
 
+    const qreal ratio = m_window->devicePixelRatioF();
     for (qsizetype i = 0; i < m_skin->buttons.size(); ++i) {
         const CaptionButton &button = m_skin->buttons[i];
         const QRect place = skin::buttonRect(*m_skin, button, size);
-        const QImage active = m_skin->picture(button.activePicture);
+        const QImage active = m_skin->picture(button.activePicture, ratio);
         if (!buttonActive(button.command)) {
-            painter.drawImage(place.topLeft(), active, button.disabledRect);
+            drawPicturePart(painter, place, active, button.disabledRect);
             continue;
         }
         const double morph = (&button == m_pressed) ? 1.0 : m_morph[i];
         if (morph <= 0)
             continue;
         if (!button.morphing || morph >= 1) {
-            painter.drawImage(place.topLeft(), active, button.activeRect);
+            drawPicturePart(painter, place, active, button.activeRect);
             continue;
         }
-        // The picture under the mouse comes in from the left with a soft edge.
-        QImage part = active.copy(button.activeRect).convertToFormat(QImage::Format_ARGB32);
+        // The picture under the mouse comes in from the left with a soft edge, in the
+        // picture's own pixels.
+        const int scale = qRound(active.devicePixelRatio());
+        QImage part =
+            active
+                .copy(QRect(button.activeRect.topLeft() * scale, button.activeRect.size() * scale))
+                .convertToFormat(QImage::Format_ARGB32);
+        part.setDevicePixelRatio(1);
         {
             QPainter fade(&part);
             fade.setCompositionMode(QPainter::CompositionMode_DestinationIn);
@@ -508,7 +520,8 @@ void SkinForm::paintFrame(QPaintEvent *event)
             gradient.setColorAt(1, Qt::transparent);
             fade.fillRect(part.rect(), gradient);
         }
-        painter.drawImage(place.topLeft(), part);
+        part.setDevicePixelRatio(scale);
+        drawPicturePart(painter, place, part, QRect(QPoint(0, 0), place.size()));
     }
 }
 
@@ -788,8 +801,9 @@ namespace skin {
 SkinForm *dressWindow(QWidget *window, TBorderIcons borderIcons)
 {
     try {
-        auto skin = std::make_shared<const Skin>(loadSkin(storedPackage()));
-        return new SkinForm(window, std::move(skin), borderIcons);
+        Skin loaded = loadSkin(storedPackage());
+        addLargePictures(loaded);
+        return new SkinForm(window, std::make_shared<const Skin>(std::move(loaded)), borderIcons);
     } catch (const PackageError &error) {
         qWarning("The window frame cannot be drawn: %s", error.what());
         return nullptr;

@@ -109,7 +109,7 @@ public:
     static bool notificationAreaAvailable();
     static void setNotificationAreaAvailable(bool available);
 
-    // The frame of a window of the given size, drawn once per size.
+    // The frame of a window of the given size, drawn once per size and device pixel ratio.
     QPixmap framePicture(QSize size) const;
 
 protected:
@@ -168,6 +168,7 @@ private:
 
     mutable QPixmap m_frameCache;
     mutable QSize m_frameCacheSize;
+    mutable qreal m_frameCacheRatio = 0;
 };
 
 } // namespace skin

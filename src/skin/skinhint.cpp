@@ -45,7 +45,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        drawPanel(painter, m_skin->picture(m_skin->hint.picture),
+        drawPanel(painter, m_skin->picture(m_skin->hint.picture, devicePixelRatioF()),
                   PanelCuts::fromPanel(m_skin->hint), rect());
         painter.setFont(m_skin->hint.font);
         painter.setPen(m_skin->hint.color);

@@ -82,7 +82,8 @@ public:
             return;
         }
         const MenuItemInfo &info = m_skin->menuItem;
-        const QImage picture = m_skin->picture(info.picture);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QImage picture = m_skin->picture(info.picture, ratio);
         if (item->menuItemType == QStyleOptionMenuItem::Separator) {
             drawStrip(*painter, picture, info.dividerRect, info.leftOffset, info.rightOffset,
                       item->rect);
@@ -130,7 +131,7 @@ void SkinPopupMenu::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         painter.setClipRegion(event->region());
-        drawPanel(painter, m_skin->picture(m_skin->popup.picture),
+        drawPanel(painter, m_skin->picture(m_skin->popup.picture, devicePixelRatioF()),
                   PanelCuts::fromPanel(m_skin->popup), rect());
     }
     QMenu::paintEvent(event);

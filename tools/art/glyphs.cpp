@@ -7,16 +7,19 @@
 #include <QTransform>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
 constexpr QRgb kWhite = 0xffffffff;
 constexpr QRgb kMagenta = 0xffff00ff;
 
-// Pictures are drawn on a transparent sheet and then laid on their key colour.
-QImage sheet(int width, int height)
+// Pictures are drawn on a transparent sheet of width by height pixels, scale device pixels to
+// each, and then laid on their key colour (at scale 1) or kept with their alpha (larger).
+QImage sheet(int width, int height, int scale)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     return image;
 }
@@ -88,9 +91,9 @@ void outlinedStroke(QPainter &p, const QPainterPath &path, const QBrush &fill, q
 }
 
 // Back and forward: a glass button with a white arrow.
-QImage roundArrowButton(bool forward)
+QImage roundArrowButton(bool forward, int scale)
 {
-    QImage image = sheet(27, 28);
+    QImage image = sheet(27, 28, scale);
     QPainter p(&image);
     antialiased(p);
     const QPointF centre(13.5, 13.5);
@@ -128,7 +131,7 @@ QImage roundArrowButton(bool forward)
     p.setPen(line(QColor(235, 244, 255, 200), 0.6));
     p.drawPolygon(arrow);
     p.end();
-    return onKey(image, kWhite);
+    return image;
 }
 
 // One half of the scissors: blade from its tip to the pivot, then the handle's neck and ring.
@@ -171,9 +174,9 @@ void scissorHalf(QPainter &p, QPointF tip, QPointF pivot, QPointF ring)
     p.drawArc(QRectF(ring - QPointF(3.9, 3.9), QSizeF(7.8, 7.8)), 80 * 16, 110 * 16);
 }
 
-QImage scissors()
+QImage scissors(int scale)
 {
-    QImage image = sheet(32, 32);
+    QImage image = sheet(32, 32, scale);
     QPainter p(&image);
     antialiased(p);
     const QPointF pivot(16.0, 14.5);
@@ -183,7 +186,7 @@ QImage scissors()
     p.setPen(line(QColor(50, 58, 72), 0.9));
     p.drawEllipse(pivot, 1.5, 1.5);
     p.end();
-    return onKey(image, kMagenta);
+    return image;
 }
 
 // A sheet of paper with a turned-down corner and lines of text.
@@ -223,9 +226,9 @@ void page(QPainter &p, const QRectF &rect, const QColor &edge, const QColor &fro
 const QColor kPageEdge(78, 98, 130);
 const QColor kPageText(120, 150, 200);
 
-QImage copyPages()
+QImage copyPages(int scale)
 {
-    QImage image = sheet(32, 32);
+    QImage image = sheet(32, 32, scale);
     QPainter p(&image);
     antialiased(p);
     page(p, QRectF(2.5, 1.5, 17, 21), kPageEdge, QColor(255, 255, 255), QColor(222, 230, 242),
@@ -233,12 +236,12 @@ QImage copyPages()
     page(p, QRectF(11.5, 8.5, 17, 21), kPageEdge, QColor(255, 255, 255), QColor(222, 230, 242),
          kPageText, 5);
     p.end();
-    return onKey(image, kMagenta);
+    return image;
 }
 
-QImage pasteBoard()
+QImage pasteBoard(int scale)
 {
-    QImage image = sheet(32, 32);
+    QImage image = sheet(32, 32, scale);
     QPainter p(&image);
     antialiased(p);
     const QRectF board(3.5, 4.5, 19, 25);
@@ -262,13 +265,13 @@ QImage pasteBoard()
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(QRectF(11.0, 3.0, 4.0, 1.6), 0.8, 0.8);
     p.end();
-    return onKey(image, kMagenta);
+    return image;
 }
 
 // A letter A of two legs and a bar, blue above and green below, with a gloss on its top half.
-QImage glossyLetter()
+QImage glossyLetter(int scale)
 {
-    QImage image = sheet(32, 32);
+    QImage image = sheet(32, 32, scale);
     QPainter p(&image);
     antialiased(p);
     QPainterPath letter;
@@ -306,13 +309,13 @@ QImage glossyLetter()
     p.drawRect(QRectF(0, 0, 32, 15.5));
     p.restore();
     p.end();
-    return onKey(image, kMagenta);
+    return image;
 }
 
 // A wooden palette with a thumb hole and dabs of paint.
-QImage paintPalette()
+QImage paintPalette(int scale)
 {
-    QImage image = sheet(32, 34);
+    QImage image = sheet(32, 34, scale);
     QPainter p(&image);
     antialiased(p);
     QPainterPath board;
@@ -349,13 +352,13 @@ QImage paintPalette()
         p.drawEllipse(dab.at, 2.7, 2.5);
     }
     p.end();
-    return onKey(image, kWhite);
+    return image;
 }
 
 // A blue sheet with a stroke of yellow paint and the brush that made it.
-QImage paintedPage()
+QImage paintedPage(int scale)
 {
-    QImage image = sheet(31, 32);
+    QImage image = sheet(31, 32, scale);
     QPainter p(&image);
     antialiased(p);
     page(p, QRectF(2.5, 1.5, 19, 26), QColor(30, 78, 164), QColor(196, 222, 252),
@@ -403,13 +406,13 @@ QImage paintedPage()
     wood.setColorAt(1, QColor(150, 34, 18));
     outlinedStroke(p, handle, wood, 2.6, QColor(96, 22, 10));
     p.end();
-    return onKey(image, kWhite);
+    return image;
 }
 
 // A blue globe of meridians and parallels in a tilted golden ring.
-QImage ringedGlobe()
+QImage ringedGlobe(int scale)
 {
-    QImage image = sheet(31, 32);
+    QImage image = sheet(31, 32, scale);
     QPainter p(&image);
     antialiased(p);
     const QPointF centre(15.5, 16.0);
@@ -473,22 +476,37 @@ QImage ringedGlobe()
     outlinedStroke(p, ring, gold, 1.8, goldEdge);
     p.restore();
     p.end();
-    return onKey(image, kWhite);
+    return image;
 }
 
 } // namespace
 
 QList<Glyph> drawGlyphs()
 {
-    return {
-        {QStringLiteral("back.bmp"), roundArrowButton(false), 24, kWhite},
-        {QStringLiteral("forward.bmp"), roundArrowButton(true), 24, kWhite},
-        {QStringLiteral("cut.bmp"), scissors(), 32, kMagenta},
-        {QStringLiteral("copy.bmp"), copyPages(), 32, kMagenta},
-        {QStringLiteral("paste.bmp"), pasteBoard(), 32, kMagenta},
-        {QStringLiteral("font.bmp"), glossyLetter(), 32, kMagenta},
-        {QStringLiteral("fontcolor.bmp"), paintPalette(), 24, kWhite},
-        {QStringLiteral("background.bmp"), paintedPage(), 24, kWhite},
-        {QStringLiteral("about.bmp"), ringedGlobe(), 24, kWhite},
+    const struct {
+        const char *name;
+        std::function<QImage(int)> draw;
+        int bits;
+        QRgb key;
+    } drawings[] = {
+        {"back", [](int scale) { return roundArrowButton(false, scale); }, 24, kWhite},
+        {"forward", [](int scale) { return roundArrowButton(true, scale); }, 24, kWhite},
+        {"cut", scissors, 32, kMagenta},
+        {"copy", copyPages, 32, kMagenta},
+        {"paste", pasteBoard, 32, kMagenta},
+        {"font", glossyLetter, 32, kMagenta},
+        {"fontcolor", paintPalette, 24, kWhite},
+        {"background", paintedPage, 24, kWhite},
+        {"about", ringedGlobe, 24, kWhite},
     };
+    QList<Glyph> glyphs;
+    for (const auto &drawing : drawings) {
+        const QString name = QLatin1String(drawing.name);
+        QImage large = drawing.draw(2).convertToFormat(QImage::Format_ARGB32);
+        large.setDevicePixelRatio(1);
+        glyphs.append({name + QStringLiteral(".bmp"), onKey(drawing.draw(1), drawing.key),
+                       drawing.bits, drawing.key, QStringLiteral("hidpi/%1@2x.png").arg(name),
+                       large});
+    }
+    return glyphs;
 }

@@ -11,6 +11,10 @@ struct Glyph {
     QImage image; // Format_RGB32, alpha 255 everywhere
     int bits;     // 24 or 32 in the BMP file
     QRgb key;     // the transparent colour
+    // The same drawing at twice the size for screens of two device pixels to a pixel, with its
+    // alpha instead of a transparent colour: its edges blend with whatever face the button has.
+    QString largeFile; // name in src/forms: hidpi/<name>@2x.png
+    QImage large;      // Format_ARGB32
 };
 
 // The nine pictures, in the order of the window's tool buttons from left to right.

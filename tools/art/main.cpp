@@ -2,7 +2,8 @@
 //
 //   arttool [--preview] <output-folder>
 //
-// Writes the nine pictures as BMP files into the folder, and into its icons/ folder the icon as
+// Writes the nine pictures as BMP files into the folder, each again at twice the size as
+// hidpi/<name>@2x.png, and into its icons/ folder the icon as
 // PNG files, 32-bit (odelane-<size>.png, up to 256 px) and 256-colour
 // (odelane-indexed-<size>.png), and the twelve images up to 128 px in one Windows icon file
 // (odelane.ico). --preview adds PNG sheets of them
@@ -136,15 +137,21 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(args[0]));
-    if (!QDir().mkpath(dir.filePath(QStringLiteral("icons")))) {
-        std::fprintf(stderr, "arttool: cannot make %s/icons\n", args[0].constData());
+    if (!QDir().mkpath(dir.filePath(QStringLiteral("icons"))) ||
+        !QDir().mkpath(dir.filePath(QStringLiteral("hidpi")))) {
+        std::fprintf(stderr, "arttool: cannot make the folders in %s\n", args[0].constData());
         return 1;
     }
 
     bool ok = true;
     const QList<Glyph> glyphs = drawGlyphs();
-    for (const Glyph &glyph : glyphs)
+    for (const Glyph &glyph : glyphs) {
         ok &= writeFile(dir, glyph.file, glyphBmp(glyph));
+        if (glyph.large.size() != 2 * glyph.image.size())
+            qFatal("arttool: %s at twice the size came out as %dx%d", qPrintable(glyph.file),
+                   glyph.large.width(), glyph.large.height());
+        ok &= writeFile(dir, glyph.largeFile, pngFile(glyph.large));
+    }
 
     QList<QImage> trueColor, indexed;
     for (int size : kTrueColorIconSizes) {

@@ -23,28 +23,32 @@ const QColor kInnerLine(168, 168, 168);
 const QColor kClient(229, 229, 229);
 const QColor kSheet(220, 220, 220);
 
-QImage canvas(int width, int height, const QColor &fill)
+// A picture of width by height in the skin's coordinates, with scale device pixels to each:
+// a painter on it draws in the skin's coordinates.
+QImage canvas(int width, int height, const QColor &fill, int scale)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(width * scale, height * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     image.fill(fill);
     return image;
 }
 
 // A two-colour picture from a shape: index 0 (black) inside, index 1 (white) outside. The shape
 // is filled without antialiasing, so a pixel is inside when its centre is.
-QImage monoShape(int width, int height, const QPainterPath &shape)
+QImage monoShape(int width, int height, const QPainterPath &shape, int scale)
 {
-    QImage drawn = canvas(width, height, Qt::white);
+    QImage drawn = canvas(width, height, Qt::white, scale);
     {
         QPainter p(&drawn);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         p.drawPath(shape);
     }
-    QImage mono(width, height, QImage::Format_Mono);
+    QImage mono(drawn.size(), QImage::Format_Mono);
+    mono.setDevicePixelRatio(scale);
     mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < mono.height(); ++y) {
+        for (int x = 0; x < mono.width(); ++x)
             mono.setPixel(x, y, qRed(drawn.pixel(x, y)) < 128 ? 0 : 1);
     }
     return mono;
@@ -154,9 +158,12 @@ void drawSymbol(QPainter &p, const Box &box, Symbol symbol)
     }
 }
 
-QImage drawFrame()
+QImage drawFrame(int scale)
 {
-    QImage image = canvas(kFrameWidth, kFrameHeight, Qt::white);
+    // Outside the rounded outline lies only what the window's shape leaves out. The shape is cut
+    // in whole pixels of the skin, so at a finer scale some of those pixels' device pixels show:
+    // they take the outline's colour, which keeps the edge dark instead of fringing it white.
+    QImage image = canvas(kFrameWidth, kFrameHeight, scale == 1 ? Qt::white : kOutline, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -190,27 +197,28 @@ QImage drawFrame()
     return image;
 }
 
-QImage drawMask()
+QImage drawMask(int scale)
 {
     return monoShape(kFrameWidth, kFrameHeight,
-                     roundedRect(QRectF(0, 0, kFrameWidth, kFrameHeight), kCornerRadius));
+                     roundedRect(QRectF(0, 0, kFrameWidth, kFrameHeight), kCornerRadius), scale);
 }
 
 // The caption bar as it lies behind a button: the frame's rows there, from a column between
 // the button groups where the bar is plain.
 void fillWithCaption(QImage &target, const Box &box, const QImage &frame, int frameTop)
 {
-    const int column = kCaption.left + 1;
-    for (int y = box.top; y < box.bottom; ++y) {
-        const QRgb color = frame.pixel(column, frameTop + y - box.top);
-        for (int x = box.left; x < box.right; ++x)
+    const int s = int(target.devicePixelRatio());
+    const int column = (kCaption.left + 1) * s;
+    for (int y = box.top * s; y < box.bottom * s; ++y) {
+        const QRgb color = frame.pixel(column, frameTop * s + y - box.top * s);
+        for (int x = box.left * s; x < box.right * s; ++x)
             target.setPixel(x, y, color);
     }
 }
 
-QImage drawActive(const QImage &frame)
+QImage drawActive(const QImage &frame, int scale)
 {
-    QImage image = canvas(kActiveWidth, kActiveHeight, kSheet);
+    QImage image = canvas(kActiveWidth, kActiveHeight, kSheet, scale);
     const ButtonColors hover{QColor(150, 190, 236), QColor(48, 102, 176), QColor(36, 76, 136)};
     const ButtonColors closeHover{QColor(246, 150, 128), QColor(192, 52, 40), QColor(140, 36, 28)};
     for (const Button &button : kButtons) {
@@ -223,21 +231,28 @@ QImage drawActive(const QImage &frame)
     return image;
 }
 
-QImage drawPopup()
+// The pictures the package stores in 8 bits are reduced to 256 colours at scale 1 only; at
+// a finer scale they stay in full colour.
+QImage stored8(const QImage &image)
 {
-    QImage image = canvas(kPopupWidth, kPopupHeight, QColor(252, 252, 252));
+    return image.devicePixelRatio() == 1 ? toIndexed8(image) : image;
+}
+
+QImage drawPopup(int scale)
+{
+    QImage image = canvas(kPopupWidth, kPopupHeight, QColor(252, 252, 252), scale);
     QPainter p(&image);
     p.setPen(QColor(150, 150, 150));
     p.drawRect(0, 0, kPopupWidth - 1, kPopupHeight - 1);
     const QRect strip = kPopupStrip.rect();
     p.fillRect(strip, QColor(226, 232, 240));
     p.fillRect(QRect(strip.right(), strip.top(), 1, strip.height()), QColor(208, 216, 228));
-    return toIndexed8(image);
+    return stored8(image);
 }
 
-QImage drawMenuItems()
+QImage drawMenuItems(int scale)
 {
-    QImage image = canvas(kMenuItemsWidth, kMenuItemsHeight, QColor(252, 252, 252));
+    QImage image = canvas(kMenuItemsWidth, kMenuItemsHeight, QColor(252, 252, 252), scale);
     QPainter p(&image);
 
     // The highlighted bar: rounded only within the kept ends, plain along x in the middle.
@@ -256,22 +271,22 @@ QImage drawMenuItems()
     const int middle = kDivider.top + (kDivider.bottom - kDivider.top) / 2 - 1;
     p.fillRect(QRect(2, middle, kMenuItemsWidth - 4, 1), QColor(176, 176, 176));
     p.fillRect(QRect(2, middle + 1, kMenuItemsWidth - 4, 1), QColor(255, 255, 255));
-    return toIndexed8(image);
+    return stored8(image);
 }
 
-QImage drawHint()
+QImage drawHint(int scale)
 {
-    QImage image = canvas(kHintWidth, kHintHeight, QColor(255, 255, 225));
+    QImage image = canvas(kHintWidth, kHintHeight, QColor(255, 255, 225), scale);
     QPainter p(&image);
     p.setPen(QColor(96, 96, 96));
     p.drawRect(0, 0, kHintWidth - 1, kHintHeight - 1);
-    return toIndexed8(image);
+    return stored8(image);
 }
 
 // Plain faces for the skin's own controls, which no window of the program uses.
-QImage drawControls()
+QImage drawControls(int scale)
 {
-    QImage image = canvas(kControlsWidth, kControlsHeight, kSheet);
+    QImage image = canvas(kControlsWidth, kControlsHeight, kSheet, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -390,13 +405,13 @@ QImage drawControls()
     p.drawRect(QRectF(232.5, 224.5, 140, 20));
     p.drawRect(QRectF(232.5, 254.5, 140, 56));
     p.end();
-    return toIndexed8(image);
+    return stored8(image);
 }
 
-QImage drawButtonMask()
+QImage drawButtonMask(int scale)
 {
     return monoShape(kButtonMaskWidth, kButtonMaskHeight,
-                     roundedRect(QRectF(0, 0, kButtonMaskWidth, kButtonMaskHeight), 5));
+                     roundedRect(QRectF(0, 0, kButtonMaskWidth, kButtonMaskHeight), 5), scale);
 }
 
 // The main window leaves out pixels of exactly (100,100,100) while its colour key is in force;
@@ -412,18 +427,18 @@ void avoidColorKey(QImage &picture)
 
 } // namespace
 
-Artwork drawArtwork()
+Artwork drawArtwork(int scale)
 {
     Artwork art;
-    art.frame = drawFrame();
+    art.frame = drawFrame(scale);
     avoidColorKey(art.frame);
-    art.mask = drawMask();
-    art.active = drawActive(art.frame);
+    art.mask = drawMask(scale);
+    art.active = drawActive(art.frame, scale);
     avoidColorKey(art.active);
-    art.popup = drawPopup();
-    art.menuItems = drawMenuItems();
-    art.hint = drawHint();
-    art.controls = drawControls();
-    art.buttonMask = drawButtonMask();
+    art.popup = drawPopup(scale);
+    art.menuItems = drawMenuItems(scale);
+    art.hint = drawHint(scale);
+    art.controls = drawControls(scale);
+    art.buttonMask = drawButtonMask(scale);
     return art;
 }

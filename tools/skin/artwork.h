@@ -15,4 +15,7 @@ struct Artwork {
     QImage buttonMask; // buttonmask.bmp
 };
 
-Artwork drawArtwork();
+// The pictures at scale 1 as the package stores them, or at scale 2 with twice the pixels each
+// way (device pixel ratio 2), for screens of two device pixels to a pixel: the same drawing,
+// RGB32 where the package has 8 bits, Mono where it has 1.
+Artwork drawArtwork(int scale = 1);

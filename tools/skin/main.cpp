@@ -3,8 +3,11 @@
 //
 //   skintool [--preview] <output-folder>
 //
-// Writes skin.pkg, each picture as a BMP file and the description as skin.ini into the folder;
-// --preview adds PNG copies and samples of a window, a menu and a hint laid out from them.
+// Writes skin.pkg, each picture as a BMP file and the description as skin.ini into the folder,
+// and into its hidpi/ folder each picture drawn again at twice the size for screens of more
+// than one device pixel to a pixel (hidpi/<name>@2x.png, <name> being the picture's name in
+// lower case without ".bmp"); --preview adds PNG copies and samples of a window, a menu and a
+// hint laid out from them.
 // The output depends on nothing but this code, so running it again gives the same bytes.
 
 #include "artwork.h"
@@ -13,10 +16,12 @@
 #include "preview.h"
 #include "skinlayout.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QList>
 
 #include <cstdio>
@@ -52,6 +57,28 @@ QByteArray storedBmp(const Stored &picture)
                bmpBits(file));
     }
     return file;
+}
+
+// A PNG file of the picture drawn at twice the size, checked to be exactly that.
+QByteArray largePng(const Stored &picture, const QImage &large)
+{
+    if (large.size() != QSize(2 * picture.width, 2 * picture.height))
+        qFatal("skintool: %s at twice the size came out as %dx%d", picture.name, large.width(),
+               large.height());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(large))
+        qFatal("skintool: cannot make a PNG file: %s", qPrintable(writer.errorString()));
+    return bytes;
+}
+
+QString largeName(const char *name)
+{
+    QString stem = QString::fromLatin1(name).toLower();
+    stem.chop(4); // ".bmp"
+    return QStringLiteral("hidpi/%1@2x.png").arg(stem);
 }
 
 QByteArray u32(quint32 value)
@@ -98,7 +125,7 @@ int main(int argc, char **argv)
     }
 
     const QDir dir(QString::fromLocal8Bit(args[0]));
-    if (!QDir().mkpath(dir.path())) {
+    if (!QDir().mkpath(dir.filePath(QStringLiteral("hidpi")))) {
         std::fprintf(stderr, "skintool: cannot make %s\n", args[0].constData());
         return 1;
     }
@@ -135,6 +162,15 @@ int main(int argc, char **argv)
     ok &= writeFile(dir, QStringLiteral("skin.ini"), description);
     package += description;
     ok &= writeFile(dir, QStringLiteral("skin.pkg"), deflated(package));
+
+    // The same pictures at twice the size, in the same order.
+    const Artwork large = drawArtwork(2);
+    const QImage *larger[] = {&large.frame,     &large.mask, &large.active,   &large.popup,
+                              &large.menuItems, &large.hint, &large.controls, &large.buttonMask};
+    const Stored *all[] = {&frame,      &mask,       &further[0], &further[1],
+                           &further[2], &further[3], &further[4], &further[5]};
+    for (std::size_t i = 0; i < std::size(all); ++i)
+        ok &= writeFile(dir, largeName(all[i]->name), largePng(*all[i], *larger[i]));
 
     if (preview && !writePreviews(art, dir.path())) {
         std::fprintf(stderr, "skintool: cannot write the previews\n");
