@@ -2,10 +2,27 @@
 
 #include "Unit1.h"
 #include "app/messagebox.h"
+#include "app/programfolder.h"
 #include "controls/flatscrollbar.h"
+#include "settings/profilefile.h"
 #include "skin/skinform.h"
+#include "textview/verticalview.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QShortcut>
 
 TForm3 *Form3 = nullptr;
+
+namespace {
+
+settings::ProfileFile settingsFile()
+{
+    return settings::ProfileFile(app::programFolder() + QStringLiteral("Vaviz.ini"));
+}
+
+} // namespace
 
 TForm3::TForm3(QWidget *parent) : QDialog(parent)
 {
@@ -28,16 +45,18 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     bsBusinessSkinForm1 = skin::dressWindow(this, {});
 
     connect(memo3, &TSynEditor::clipboardFailed, this, &app::reportErrorMessage);
-    connect(memo3, &TSynEditor::contextMenuRequested, this, [this](const QPoint &globalPos) {
-        popUpEditMenu(memo3, bsBusinessSkinForm1, globalPos);
-    });
+    connect(memo3, &TSynEditor::contextMenuRequested, this, &TForm3::popUpMenu);
     connect(memo3, &TSynEditor::dblClick, this,
             [this] { app::runHandler([this] { memo3DblClick(memo3); }); });
+    auto *layoutKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(layoutKey, &QShortcut::activated, this, &TForm3::toggleLayout);
     app::runHandler([this] { FormCreate(this); });
 }
 
 TForm3::~TForm3()
 {
+    // The vertical view watches memo3's text, so it goes first.
+    delete m_vertical;
     if (Form3 == this)
         Form3 = nullptr;
 }
@@ -54,4 +73,91 @@ void TForm3::memo3DblClick(QObject *)
 {
     // Shown modally, closing ends the modal display with the cancel result.
     close();
+}
+
+void TForm3::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Read at the first show, so that the start-up instance, never shown, reads nothing.
+    if (!m_layoutRestored) {
+        m_layoutRestored = true;
+        setVertical(settingsFile().readBool(kLayoutSection, kVerticalKey, false));
+    }
+}
+
+bool TForm3::isVertical() const
+{
+    return m_vertical && !m_vertical->isHidden();
+}
+
+QWidget *TForm3::currentView() const
+{
+    return isVertical() ? static_cast<QWidget *>(m_vertical) : memo3;
+}
+
+void TForm3::setVertical(bool vertical)
+{
+    // A layout chosen before the first show stands: the remembered one is not read over it.
+    m_layoutRestored = true;
+    if (vertical == isVertical())
+        return;
+    if (vertical) {
+        if (!m_vertical) {
+            m_vertical = new VerticalView(*memo3, this);
+            m_vertical->setObjectName(QStringLiteral("vertical"));
+            m_vertical->hide();
+            controls::applyFlatScrollBars(m_vertical);
+            Ui::TForm3::layout->addWidget(m_vertical);
+            connect(m_vertical, &VerticalView::clipboardFailed, this, &app::reportErrorMessage);
+            connect(m_vertical, &VerticalView::contextMenuRequested, this, &TForm3::popUpMenu);
+            connect(m_vertical, &VerticalView::dblClick, this,
+                    [this] { app::runHandler([this] { memo3DblClick(m_vertical); }); });
+        }
+        memo3->hide();
+        m_vertical->show();
+    } else {
+        m_vertical->hide();
+        memo3->show();
+    }
+    currentView()->setFocus();
+    showCaret();
+}
+
+void TForm3::showCaret()
+{
+    if (isVertical()) {
+        m_vertical->modelChanged();
+        return;
+    }
+    // Setting the same selection again scrolls memo3 to its caret, or does so when it shows.
+    const textview::EditModel &model = memo3->editModel();
+    const auto coord = [](textview::TextPos pos) {
+        return BufferCoord{pos.line + 1, pos.offset + 1};
+    };
+    if (memo3->document().lineCount() > 0)
+        memo3->setSelection(coord(model.anchor()), coord(model.caret()));
+}
+
+void TForm3::toggleLayout()
+{
+    setVertical(!isVertical());
+    const bool vertical = isVertical();
+    app::runHandler(
+        [vertical] { settingsFile().writeBool(kLayoutSection, kVerticalKey, vertical); });
+}
+
+void TForm3::popUpMenu(const QPoint &globalPos)
+{
+    popUpEditMenu(memo3, bsBusinessSkinForm1, globalPos, [this](QMenu &menu) {
+        // The editing commands act on the shared model; the vertical view then shows their
+        // outcome. Connected after memo3's own, these run after the command.
+        if (isVertical()) {
+            for (QAction *action : menu.actions()) {
+                connect(action, &QAction::triggered, m_vertical, &VerticalView::modelChanged);
+            }
+        }
+        QAction *layoutItem = menu.addAction(isVertical() ? QStringLiteral("横排\tCtrl+T")
+                                                          : QStringLiteral("竖排\tCtrl+T"));
+        connect(layoutItem, &QAction::triggered, this, &TForm3::toggleLayout);
+    });
 }
