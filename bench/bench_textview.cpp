@@ -4,9 +4,13 @@
 // that follows it, so it holds the edit, the layout's update and the paint of what changed.
 //   QT_QPA_PLATFORM=offscreen bench_textview <file.txt>
 // Prints one line of key=value pairs: the first key alone (it may pay one-off costs), the median
-// and the maximum of all keys.
+// and the maximum of all keys; then the whole text's layout built from scratch, the median of 5
+// builds, in rows for the horizontal view and in columns for the vertical one, each at the size
+// that view has in the same 473 x 409 window (75 bytes a row, 31 cells a column).
 #include "anthology/textfiles.h"
 #include "app/fontsubstitutions.h"
+#include "textview/columnlayout.h"
+#include "textview/rowlayout.h"
 #include "textview/tsyneditor.h"
 
 #include <QApplication>
@@ -40,6 +44,23 @@ protected:
 };
 
 constexpr int kKeys = 50;
+constexpr int kLayoutRuns = 5;
+constexpr int kRowBytes = 75;
+constexpr int kColumnBytes = 62;
+
+// The median time of building a layout of the whole text from scratch, in milliseconds.
+template <typename Build> double medianLayoutMs(Build build)
+{
+    std::vector<double> times;
+    for (int run = 0; run < kLayoutRuns; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        build();
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,6 +76,18 @@ int main(int argc, char **argv)
     view.setFontName("\xcb\xce\xcc\xe5");
     view.setFontHeight(12);
     loadOurs(view, QString::fromLocal8Bit(argv[1]));
+    int rows = 0;
+    int columns = 0;
+    const double rowLayoutMs = medianLayoutMs([&] {
+        textview::RowLayout layout(view.document());
+        layout.setColumnsPerRow(kRowBytes);
+        rows = layout.rowCount();
+    });
+    const double columnLayoutMs = medianLayoutMs([&] {
+        textview::ColumnLayout layout(view.document());
+        layout.setBytesPerColumn(kColumnBytes);
+        columns = layout.columnCount();
+    });
     view.resize(473, 409);
     view.show();
     view.clock.start();
@@ -89,7 +122,9 @@ int main(int argc, char **argv)
     }
     const double first = times.front();
     std::sort(times.begin(), times.end());
-    std::printf("first_key_ms=%.3f median_key_ms=%.3f max_key_ms=%.3f keys=%d rows=%d\n", first,
-                times[times.size() / 2], times.back(), kKeys, view.displayRowCount());
+    std::printf("first_key_ms=%.3f median_key_ms=%.3f max_key_ms=%.3f keys=%d rows=%d "
+                "row_layout_ms=%.3f column_layout_ms=%.3f layout_rows=%d layout_columns=%d\n",
+                first, times[times.size() / 2], times.back(), kKeys, view.displayRowCount(),
+                rowLayoutMs, columnLayoutMs, rows, columns);
     return 0;
 }
