@@ -7,6 +7,7 @@
 
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
+#include "controls/flatscrollbar.h"
 #include "gbk/codec.h"
 #include "settings/profilefile.h"
 #include "textview/clipboard.h"
@@ -23,6 +24,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -182,7 +184,7 @@ private slots:
     void keysMoveInReadingOrder_data();
     void keysMoveInReadingOrder();
     void editingKeysAndInputMethodWorkOnTheSharedText();
-    void mouseSelectsAndDoubleClickSelectsAWord();
+    void mouseSelectsDoubleClicksAndTurnsPages();
 
     void pageStartsAtTheRightWithPunctuationUpperRight();
     void latinLetterIsTurnedAQuarter();
@@ -479,7 +481,7 @@ void TestVertical::editingKeysAndInputMethodWorkOnTheSharedText()
     QCOMPARE(page.editor.caretXY(), (BufferCoord{2, 5}));
 }
 
-void TestVertical::mouseSelectsAndDoubleClickSelectsAWord()
+void TestVertical::mouseSelectsDoubleClicksAndTurnsPages()
 {
     VerticalPage page({"hello world", gbkOf(u"春眠不觉晓")}, 10, 3);
     VerticalView &view = *page.view;
@@ -495,6 +497,20 @@ void TestVertical::mouseSelectsAndDoubleClickSelectsAWord()
     doubleClick(view.viewport(), view.pointFromPos({1, 8}) + QPoint(view.columnPitch() / 2, 1));
     QCOMPARE(page.editor.selText(), QByteArray("world"));
     QCOMPARE(doubleClicks, 1);
+
+    // A notch of the wheel turned down turns a page leftwards, and back.
+    const auto turnWheel = [&](int delta) {
+        const QPointF at(view.viewport()->rect().center());
+        QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+    };
+    page.editor.setTextLines(TextLines{QList<QByteArray>(10, "line"), LineBreak::CRLF});
+    QCOMPARE(view.firstColumn(), 0);
+    turnWheel(-120);
+    QCOMPARE(view.firstColumn(), 3);
+    turnWheel(120);
+    QCOMPARE(view.firstColumn(), 0);
 
     QList<QPoint> menus;
     connect(&view, &VerticalView::contextMenuRequested, this,
@@ -598,6 +614,10 @@ void TestVertical::layoutSwitchesByKeyAndMenuAndIsRemembered()
         QVERIFY(reader.verticalView()->isVisible());
         QVERIFY(!reader.memo3->isVisible());
         QCOMPARE(reader.focusWidget(), reader.verticalView());
+        QVERIFY(qobject_cast<controls::FlatScrollBarStyle *>(
+            reader.verticalView()->horizontalScrollBar()->style()));
+        if (qEnvironmentVariableIsSet("ODELANE_TEST_GRAB"))
+            reader.grab().save(qEnvironmentVariable("ODELANE_TEST_GRAB"));
         QCOMPARE(rememberedLayout(), std::optional<QByteArray>("1"));
         // The other sections stay as they were.
         QVERIFY(settingsBytes().startsWith(before));
