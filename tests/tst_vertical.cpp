@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -188,6 +189,8 @@ private slots:
 
     void pageStartsAtTheRightWithPunctuationUpperRight();
     void latinLetterIsTurnedAQuarter();
+    void bracketsLieAcrossTheColumn_data();
+    void bracketsLieAcrossTheColumn();
 
     void layoutSwitchesByKeyAndMenuAndIsRemembered();
     void readerReadsAndEditsVerticallyAndClosesOnDoubleClick();
@@ -590,6 +593,41 @@ void TestVertical::latinLetterIsTurnedAQuarter()
     QVERIFY(!pair.isEmpty());
     QVERIFY2(pair.height() > half * image.devicePixelRatio(),
              qPrintable(QStringLiteral("%1 x %2").arg(pair.width()).arg(pair.height())));
+}
+
+void TestVertical::bracketsLieAcrossTheColumn_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    // The Song face has no vertical forms: its brackets are turned. The Noto face has them.
+    QTest::newRow("turned") << QByteArray("AR PL UMing CN");
+    QTest::newRow("vertical forms") << QByteArray("Noto Serif CJK SC");
+}
+
+void TestVertical::bracketsLieAcrossTheColumn()
+{
+    QFETCH(QByteArray, face);
+    // Upright, these brackets are tall and narrow; in a column they lie across it.
+    VerticalPage page({gbkOf(u"「《（")}, 10, 3);
+    VerticalView &view = *page.view;
+    page.editor.setFontName(face);
+    if (QFontInfo(page.editor.textFont()).family() != QString::fromLatin1(face))
+        QSKIP("the face is not installed");
+    view.syncFromEditor();
+    // The caret's bar below the brackets, out of the way.
+    page.setCaret({1, 7});
+    const QImage image = grabPage(view);
+    const QRect column = view.columnRect(0);
+    const int cell = 2 * view.byteHeight();
+    for (int k = 0; k < 3; ++k) {
+        const QRect place(column.left() + 1, view.pointFromPos({1, 1 + 2 * k}).y(),
+                          column.width() - 1, cell);
+        const QRect ink = inkBox(image, devicePixels(place, image));
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(
+            ink.width() > ink.height(),
+            qPrintable(
+                QStringLiteral("bracket %1: %2 x %3").arg(k).arg(ink.width()).arg(ink.height())));
+    }
 }
 
 void TestVertical::layoutSwitchesByKeyAndMenuAndIsRemembered()
