@@ -10,6 +10,7 @@
 #include "app/messagebox.h"
 #include "app/programfolder.h"
 #include "controls/flatscrollbar.h"
+#include "findui/findcontroller.h"
 #include "gbk/codec.h"
 #include "settings/profilefile.h"
 #include "skin/package.h"
@@ -170,7 +171,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
 
     connect(memo3, &TSynEditor::clipboardFailed, this, &app::reportErrorMessage);
     connect(memo3, &TSynEditor::contextMenuRequested, this, [this](const QPoint &globalPos) {
-        popUpEditMenu(memo3, bsBusinessSkinForm1, globalPos);
+        popUpEditMenu(memo3, bsBusinessSkinForm1, globalPos, [this](QMenu &menu) {
+            if (m_find)
+                m_find->addMenuItems(menu);
+        });
     });
 
     const QFileInfo currentText(anthology::resolvePath(anthology::kCurrentTextFileName));
@@ -179,6 +183,15 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
     // opens with whatever the handler had set up to then.
     app::runHandler([this] { FormCreate(this); });
     connect(memo3, &TSynEditor::textChanged, this, [this] { m_viewChangedSinceStart = true; });
+    // An anthology hit is shown as choosing its entry in the list shows it.
+    m_find = findui::attachFind(
+        this, memo3,
+        [this](int entry) {
+            listbox1->setItemIndex(entry);
+            ListBox1Click(listbox1);
+            return listbox1->itemIndex() == entry;
+        },
+        m_settings.get());
 }
 
 TForm1::~TForm1()
@@ -382,6 +395,8 @@ void TForm1::saveSettings()
     m_settings->writeInteger("Temp", "item1", listbox1->itemIndex());
     m_settings->writeInteger("color", "color2", memo3->color());
     m_settings->writeInteger("temp", "topline", memo3->topRow());
+    if (m_find)
+        m_find->saveSettings();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

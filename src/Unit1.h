@@ -21,6 +21,10 @@ class QKeyEvent;
 class QMenu;
 class QPoint;
 
+namespace findui {
+class FindController;
+}
+
 namespace settings {
 class ProfileFile;
 }
@@ -71,6 +75,8 @@ public:
     void saveForSessionEnd();
     // Shows the window to the user, also from the notification area or minimised.
     void bringToFront();
+    // Finding in the text view and across the anthology, and the poem list.
+    findui::FindController *findController() const { return m_find; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -108,6 +114,7 @@ private:
     bool m_viewChangedSinceStart = false;
     // The window-wide keys of the tool buttons.
     QList<QKeySequence> m_toolButtonKeys;
+    findui::FindController *m_find = nullptr;
 };
 
 // The main window, from its creation to the end of the run.

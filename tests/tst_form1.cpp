@@ -1331,7 +1331,11 @@ void TestForm1::windowKeysLeaveTheTextViewItsKeys()
 {
     makeAnthology(1);
     TForm1 form;
-    const QList<QShortcut *> shortcuts = form.findChildren<QShortcut *>();
+    QList<QShortcut *> shortcuts = form.findChildren<QShortcut *>();
+    // The keys of finding and the poem list are its own (tst_findui); these are the buttons'.
+    shortcuts.removeIf([](const QShortcut *shortcut) {
+        return shortcut->objectName() == QLatin1String("findKey");
+    });
     QCOMPARE(shortcuts.size(), 6);
     const QList<QKeySequence> reserved{
         QKeySequence(QStringLiteral("Ctrl+F")), QKeySequence(QStringLiteral("Ctrl+Shift+F")),
@@ -1397,7 +1401,8 @@ void TestForm1::rightClickInTheTextOpensTheSkinnedEditMenu()
     for (QAction *action : menu->actions())
         if (!action->isSeparator() && action->isEnabled())
             enabled << action->text().section(QLatin1Char('\t'), 0, 0);
-    QCOMPARE(enabled, (QStringList{"剪切", "复制", "粘贴", "删除", "全选"}));
+    QCOMPARE(enabled, (QStringList{"剪切", "复制", "粘贴", "删除", "全选", "查找...",
+                                   "在全集中查找...", "目录..."}));
     // The right click left the selection for the menu to act on.
     QCOMPARE(form.memo3->selText(), QByteArray("some "));
 

@@ -86,8 +86,17 @@ void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewS
         const int firstRow = topRow + std::max(0, area.top()) / rowHeight;
         const int lastRow = std::min(layout.rowCount() - 1,
                                      topRow + std::min(area.bottom(), height - 1) / rowHeight);
+        // The marks of a line wrapped into several rows are asked for once.
+        int marksLine = -1;
+        std::vector<std::pair<int, int>> marks;
         for (int row = firstRow; row <= lastRow; ++row) {
             const RowSpan span = layout.row(row);
+            if (span.line != marksLine) {
+                marksLine = span.line;
+                marks = findMarks && style.findBackground.isValid()
+                            ? findMarks(span.line, document.line(span.line))
+                            : std::vector<std::pair<int, int>>();
+            }
             const QRect band(kLeftMargin, (row - topRow) * rowHeight, width - kLeftMargin,
                              rowHeight);
             int selFrom = 0;
@@ -104,7 +113,7 @@ void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewS
                 selTo = std::min(selTo, lastRowOfLine ? span.end + 1 : span.end);
             }
             paintRow(painter, band, document.line(span.line), span.start, span.end, row == caretRow,
-                     selFrom, selTo);
+                     selFrom, selTo, marks);
         }
         y = (layout.rowCount() - topRow) * rowHeight;
     }
@@ -114,12 +123,26 @@ void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewS
 }
 
 void RowRenderer::paintRow(QPainter &painter, const QRect &band, QByteArrayView line, int start,
-                           int end, bool active, int selFrom, int selTo) const
+                           int end, bool active, int selFrom, int selTo,
+                           const std::vector<std::pair<int, int>> &marks) const
 {
     const QColor background =
         active && style.activeBackground.isValid() ? style.activeBackground : style.background;
     const QColor text = active && style.activeText.isValid() ? style.activeText : style.text;
     painter.fillRect(band, background);
+    // Found text is marked under the glyphs, below the selection: the current match is the
+    // selection and shows in its colours.
+    for (const auto &[markFrom, markTo] : marks) {
+        const int from = std::max(markFrom, start);
+        const int to = std::min(markTo, end);
+        if (from >= to)
+            continue;
+        const int left = band.left() + (from - start) * style.cellWidth;
+        const int right = std::min(band.right() + 1, band.left() + (to - start) * style.cellWidth);
+        if (right > left)
+            painter.fillRect(QRect(left, band.top(), right - left, band.height()),
+                             style.findBackground);
+    }
     if (selFrom < selTo && style.selectedBackground.isValid()) {
         const int left = band.left() + (selFrom - start) * style.cellWidth;
         const int right =

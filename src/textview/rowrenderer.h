@@ -6,6 +6,10 @@
 #include <QHash>
 #include <QRawFont>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 class QPainter;
 class QRect;
 class QSize;
@@ -33,7 +37,13 @@ struct RowStyle {
     Qt::PenStyle dividerStyle = Qt::SolidLine;
     QColor selectedBackground;
     QColor selectedText;
+    // Drawn under the bytes that findMarks names; invalid draws no marks.
+    QColor findBackground;
 };
+
+// The bytes of one line to mark as found: [begin, end) byte offsets, in order, given the 0-based
+// line and its bytes.
+using FindMarks = std::function<std::vector<std::pair<int, int>>(int line, QByteArrayView text)>;
 
 // The selected bytes: from byte `beginOffset` of 0-based line `beginLine` up to, not including,
 // byte `endOffset` of line `endLine`. Empty when begin and end are the same.
@@ -54,6 +64,8 @@ public:
     static constexpr int kLeftMargin = 2;
 
     RowStyle style;
+    // Asked once per painted line; empty for no marks.
+    FindMarks findMarks;
 
     // Paints the part `area` of a view of size `viewSize` whose top shows row `topRow` (from 0),
     // with `caretRow` highlighted (-1 for none) and `selection` in the selection colours: the
@@ -66,7 +78,8 @@ private:
     // Bytes [selFrom, selTo) of the row are selected; selTo past `end` marks the line break as
     // selected too, shown as one more cell.
     void paintRow(QPainter &painter, const QRect &band, QByteArrayView line, int start, int end,
-                  bool active, int selFrom, int selTo) const;
+                  bool active, int selFrom, int selTo,
+                  const std::vector<std::pair<int, int>> &marks) const;
     // The glyph of `c` in the font's own face; 0 when that face lacks it (or the font is drawn
     // with styles a raw face does not carry), and the character is then drawn as text.
     quint32 glyphIndexOf(char16_t c) const;

@@ -353,6 +353,21 @@ int TSynEditor::caretRow() const
     return displayRowOf(caretPlace()) + 1;
 }
 
+int TSynEditor::rowOfPos(BufferCoord position) const
+{
+    if (m_document.lineCount() == 0)
+        return 0;
+    return displayRowOf({clampedPos(position), false}) + 1;
+}
+
+void TSynEditor::setFindMarks(textview::FindMarks marks)
+{
+    if (!marks && !m_renderer.findMarks)
+        return;
+    m_renderer.findMarks = std::move(marks);
+    viewport()->update();
+}
+
 int TSynEditor::rowHeightFor(TLineSpacingRule rule, int textHeight, int lineSpacing)
 {
     int extra = 0;
@@ -453,6 +468,7 @@ void TSynEditor::updateColors()
     style.dividerVisible = m_lineDivider.visible;
     style.dividerColor = toQColor(m_lineDivider.color, pal);
     style.dividerStyle = m_lineDivider.style;
+    style.findBackground = QColor(kFindMarkColor);
     style.selectedBackground = toQColor(clHighlight, pal);
     style.selectedText = toQColor(clHighlightText, pal);
     viewport()->update();

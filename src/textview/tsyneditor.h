@@ -166,6 +166,16 @@ public:
     QPoint pointFromPos(BufferCoord position) const;
     BufferCoord posFromPoint(QPoint point) const;
 
+    // The display row (from 1) that shows a position; 0 when the text has no lines.
+    int rowOfPos(BufferCoord position) const;
+
+    // Found text is marked in kFindMarkColor under its glyphs: `marks` names the byte ranges to
+    // mark in each line as it is painted, so the marks follow edits and scrolling. An empty
+    // function takes the marks away. The current match is shown as the selection.
+    static constexpr QRgb kFindMarkColor = 0xFFE98A;
+    void setFindMarks(textview::FindMarks marks);
+    bool hasFindMarks() const { return bool(m_renderer.findMarks); }
+
     // The box that names the top line while the scroll bar's thumb is dragged.
     bool scrollHintVisible() const;
     QString scrollHintText() const;

@@ -1,0 +1,158 @@
+#include "findui/findcontroller.h"
+
+#include "app/messagebox.h"
+#include "findui/poemlist.h"
+#include "gbk/codec.h"
+#include "settings/profilefile.h"
+#include "textview/tsyneditor.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QShortcut>
+
+namespace findui {
+
+namespace {
+constexpr char kSection[] = "Find";
+constexpr char kQueryKey[] = "query";
+constexpr char kAnthologyKey[] = "anthology";
+// A selection longer than this is not taken as the query.
+constexpr int kMaxSelectedQuery = 64;
+
+void bringUp(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+} // namespace
+
+FindController::FindController(QWidget *window, TSynEditor *view, AnthologyChooser chooser,
+                               settings::ProfileFile *settings)
+    : QObject(window), m_window(window), m_view(view), m_chooser(std::move(chooser)),
+      m_settings(settings)
+{
+    const auto addKey = [this, window](const QKeySequence &key, auto action) {
+        auto *shortcut = new QShortcut(key, window);
+        // Scoped to the window's own widgets: Qt counts a tool window as part of its owner's
+        // window, so window-wide keys here and in the find window would be ambiguous.
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setObjectName(QStringLiteral("findKey"));
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(); });
+    if (m_chooser)
+        addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { openAnthologyFind(); });
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { openPoemList(); });
+    addKey(QKeySequence(Qt::Key_F3), [this] { findAgain(false); });
+    addKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findAgain(true); });
+}
+
+FindController::~FindController() = default;
+
+FindWindow *FindController::ensureFindWindow()
+{
+    if (m_findWindow)
+        return m_findWindow;
+    m_findWindow = new FindWindow(m_view, m_chooser, m_window);
+    if (m_settings && !m_settingsRead) {
+        m_settingsRead = true;
+        m_savedQuery = m_settings->readString(kSection, kQueryKey, "");
+        m_savedAnthology = m_settings->readBool(kSection, kAnthologyKey, false);
+        m_findWindow->setQuery(gbk::toUnicode(m_savedQuery));
+        m_findWindow->setAnthology(m_savedAnthology);
+    }
+    connect(m_findWindow, &FindWindow::poemListRequested, this, &FindController::openPoemList);
+    connect(m_findWindow, &FindWindow::closed, this,
+            [this] { app::runHandler([this] { saveSettings(); }); });
+    return m_findWindow;
+}
+
+void FindController::openFind()
+{
+    bringUpFindWindow();
+}
+
+void FindController::openAnthologyFind()
+{
+    ensureFindWindow()->setAnthology(true);
+    bringUpFindWindow();
+}
+
+void FindController::bringUpFindWindow()
+{
+    FindWindow *window = ensureFindWindow();
+    if (m_view && m_view->selAvail()) {
+        const textview::EditModel &model = m_view->editModel();
+        const textview::TextPos begin = model.selBegin();
+        const textview::TextPos end = model.selEnd();
+        if (begin.line == end.line && end.offset - begin.offset <= kMaxSelectedQuery)
+            window->setQuery(gbk::toUnicode(model.selectedBytes()));
+    }
+    bringUp(window);
+    auto *box = window->findChild<QLineEdit *>(QStringLiteral("findBox"));
+    box->setFocus();
+    box->selectAll();
+}
+
+void FindController::openPoemList()
+{
+    if (!m_poemList)
+        m_poemList = new PoemListWindow(m_view, m_window);
+    bringUp(m_poemList);
+    m_poemList->findChild<QLineEdit *>(QStringLiteral("poemFilter"))->setFocus();
+}
+
+void FindController::findAgain(bool backward)
+{
+    FindWindow *window = ensureFindWindow();
+    if (window->query().isEmpty()) {
+        openFind();
+        return;
+    }
+    // The notices show in the find window; it comes up without taking the focus.
+    if (!window->isVisible()) {
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->show();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+    if (backward)
+        window->findPrevious();
+    else
+        window->findNext();
+}
+
+void FindController::addMenuItems(QMenu &menu)
+{
+    connect(menu.addAction(QStringLiteral("查找...\tCtrl+F")), &QAction::triggered, this,
+            [this] { openFind(); });
+    if (m_chooser)
+        connect(menu.addAction(QStringLiteral("在全集中查找...\tCtrl+Shift+F")),
+                &QAction::triggered, this, [this] { openAnthologyFind(); });
+    connect(menu.addAction(QStringLiteral("目录...\tCtrl+L")), &QAction::triggered, this,
+            &FindController::openPoemList);
+}
+
+void FindController::saveSettings()
+{
+    if (!m_settings || !m_settingsRead || !m_findWindow)
+        return;
+    const QByteArray query = gbk::fromUnicode(m_findWindow->query());
+    const bool anthology = m_findWindow->anthology();
+    if (query != m_savedQuery) {
+        m_settings->writeString(kSection, kQueryKey, query);
+        m_savedQuery = query;
+    }
+    if (anthology != m_savedAnthology) {
+        m_settings->writeBool(kSection, kAnthologyKey, anthology);
+        m_savedAnthology = anthology;
+    }
+}
+
+FindController *attachFind(QWidget *window, TSynEditor *view, AnthologyChooser chooser,
+                           settings::ProfileFile *settings)
+{
+    return new FindController(window, view, std::move(chooser), settings);
+}
+
+} // namespace findui

@@ -1,0 +1,177 @@
+#include "findui/poemlist.h"
+
+#include "controls/flatedit.h"
+#include "find/search.h"
+#include "findui/windowlook.h"
+#include "gbk/codec.h"
+#include "textview/tsyneditor.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+
+namespace findui {
+
+namespace {
+constexpr int kRefreshDelay = 200;
+constexpr int kLineRole = Qt::UserRole + 1;
+constexpr int kTitleRole = Qt::UserRole + 2;
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+} // namespace
+
+PoemListWindow::PoemListWindow(TSynEditor *view, QWidget *owner)
+    : QWidget(owner, Qt::Tool), m_view(view), m_filterBox(new controls::FlatEdit(this)),
+      m_list(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("poemList"));
+    setWindowTitle(QStringLiteral("目录"));
+    m_filterBox->setObjectName(QStringLiteral("poemFilter"));
+    m_filterBox->setPlaceholderText(QStringLiteral("筛选标题"));
+    m_filterBox->setFixedHeight(23);
+    m_list->setObjectName(QStringLiteral("poemTitles"));
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    layout->addWidget(m_filterBox);
+    layout->addWidget(m_list, 1);
+
+    m_refreshDelay.setSingleShot(true);
+    m_refreshDelay.setInterval(kRefreshDelay);
+    connect(&m_refreshDelay, &QTimer::timeout, this, &PoemListWindow::refresh);
+    if (m_view)
+        connect(m_view, &TSynEditor::textChanged, this, [this] {
+            if (isVisible())
+                m_refreshDelay.start();
+        });
+    connect(m_filterBox, &QLineEdit::textChanged, this, &PoemListWindow::applyFilter);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { goToItemLine(item->data(kLineRole).toInt()); });
+    m_filterBox->installEventFilter(this);
+    m_list->installEventFilter(this);
+
+    m_frame = dressSmallWindow(this);
+    setFixedSize(300, 420);
+}
+
+PoemListWindow::~PoemListWindow() = default;
+
+void PoemListWindow::refresh()
+{
+    m_refreshDelay.stop();
+    m_list->clear();
+    if (!m_view)
+        return;
+    const std::vector<find::PoemTitle> titles = find::poemTitles(m_view->document());
+    const int digits = titles.empty() ? 1 : int(QString::number(titles.back().line + 1).size());
+    for (const find::PoemTitle &title : titles) {
+        const QString text =
+            QStringLiteral("%1  %2").arg(QString::number(title.line + 1).rightJustified(digits),
+                                         gbk::toUnicode(title.title).trimmed());
+        auto *item = new QListWidgetItem(text, m_list);
+        item->setData(kLineRole, title.line);
+        item->setData(kTitleRole, title.title);
+    }
+    applyFilter();
+}
+
+QStringList PoemListWindow::shownRows() const
+{
+    QStringList rows;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (!m_list->item(i)->isHidden())
+            rows.append(m_list->item(i)->text());
+    return rows;
+}
+
+void PoemListWindow::chooseRow(int row)
+{
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem *item = m_list->item(i);
+        if (item->isHidden() || row-- > 0)
+            continue;
+        m_list->setCurrentItem(item);
+        goToItemLine(item->data(kLineRole).toInt());
+        return;
+    }
+}
+
+void PoemListWindow::setFilter(const QString &text)
+{
+    m_filterBox->setText(text);
+}
+
+void PoemListWindow::applyFilter()
+{
+    const find::Query query(gbk::fromUnicode(m_filterBox->text()));
+    QListWidgetItem *firstShown = nullptr;
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem *item = m_list->item(i);
+        const bool shown =
+            query.empty() ||
+            !find::hitsInLine(item->data(kTitleRole).toByteArray(), 0, query).empty();
+        item->setHidden(!shown);
+        if (shown && !firstShown)
+            firstShown = item;
+    }
+    QListWidgetItem *current = m_list->currentItem();
+    if (!current || current->isHidden())
+        m_list->setCurrentItem(firstShown);
+}
+
+void PoemListWindow::goToItemLine(int line)
+{
+    if (!m_view || line >= m_view->document().lineCount())
+        return;
+    const BufferCoord start{line + 1, 1};
+    m_view->setCaretXY(start);
+    m_view->setTopRow(m_view->rowOfPos(start));
+}
+
+bool PoemListWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (isEnter(key) && (watched == m_filterBox || watched == m_list)) {
+            if (QListWidgetItem *item = m_list->currentItem(); item && !item->isHidden())
+                goToItemLine(item->data(kLineRole).toInt());
+            return true;
+        }
+        // Up and Down in the box walk the list, so the box keeps the focus for typing.
+        if (watched == m_filterBox &&
+            (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up ||
+             key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
+            QKeyEvent copy(key->type(), key->key(), key->modifiers());
+            QCoreApplication::sendEvent(m_list, &copy);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PoemListWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void PoemListWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        placeBesideOwner(this, parentWidget());
+    }
+    refresh();
+}
+
+} // namespace findui

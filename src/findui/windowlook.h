@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+
+class QWidget;
+
+namespace skin {
+class SkinForm;
+}
+
+namespace findui {
+
+// The Song face at a pixel height, as the main window's controls use it.
+QFont songFont(int pixels);
+
+// Gives one of our small windows the main window's look: Song 12 pixels, its light grey, and
+// the skinned frame with a close button. Returns the frame; null when the skin cannot be read.
+skin::SkinForm *dressSmallWindow(QWidget *window);
+
+// Puts a window near the top right corner of its owner's window, inside the owner and on the
+// owner's screen, where it covers the least of the text.
+void placeBesideOwner(QWidget *window, const QWidget *owner);
+
+} // namespace findui
