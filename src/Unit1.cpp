@@ -45,7 +45,7 @@ QIcon programIcon()
 {
     registerFormsResource();
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 72, 96, 128})
+    for (int size : {16, 24, 32, 48, 64, 72, 96, 128, 256})
         icon.addFile(QStringLiteral(":/forms/icons/odelane-%1.png").arg(size), QSize(size, size));
     return icon;
 }
@@ -147,8 +147,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
         {FlatSpeedButton13, "fontcolor"}, {FlatSpeedButton1, "background"},
         {FlatSpeedButton2, "about"},
     };
-    for (const auto &[button, name] : glyphs)
-        button->setGlyph(QImage(QStringLiteral(":/forms/%1.bmp").arg(QLatin1String(name))));
+    for (const auto &[button, name] : glyphs) {
+        const QLatin1String file(name);
+        button->setGlyph(QImage(QStringLiteral(":/forms/%1.bmp").arg(file)),
+                         QImage(QStringLiteral(":/forms/hidpi/%1@2x.png").arg(file)));
+    }
     SpinEdit1->setFont(songFont(14));
     FlatButton1->setLook(controls::PushButton::Look::WinXP);
     controls::applyFlatScrollBars(memo3);

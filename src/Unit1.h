@@ -126,6 +126,6 @@ extern TForm1 *Form1;
 void popUpEditMenu(TSynEditor *view, skin::SkinForm *frame, const QPoint &globalPos,
                    const std::function<void(QMenu &)> &addMore = {});
 
-// The program's icon in its 32-bit sizes, 16 to 128 pixels, for the task-bar button and the
+// The program's icon in its 32-bit sizes, 16 to 256 pixels, for the task-bar button and the
 // notification area.
 QIcon programIcon();
