@@ -355,8 +355,14 @@ void TestFindUi::poemListFollowsEditsAndFilters()
     // The filter matches as finding does: blanks and case do not count.
     list->setFilter(QStringLiteral("关 山"));
     QCOMPARE(list->shownRows(), QStringList{QStringLiteral(" 9  关山月")});
+    QCOMPARE(list->statusText(), QStringLiteral("共 1 首"));
     list->setFilter(QStringLiteral("不见"));
     QCOMPARE(list->shownRows(), QStringList());
+    QCOMPARE(list->statusText(), QStringLiteral("没有相符的诗题"));
+    // A text without titles says so instead of showing an empty list.
+    list->setFilter(QString());
+    form.memo3->setTextLines({{"one line", "another"}, LineBreak::CRLF});
+    QTRY_COMPARE(list->statusText(), QStringLiteral("这段文字中没有诗题"));
 }
 
 void TestFindUi::findMarksLieUnderMatchesOnly()

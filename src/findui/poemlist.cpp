@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 
 namespace findui {
@@ -26,7 +27,7 @@ bool isEnter(const QKeyEvent *key)
 
 PoemListWindow::PoemListWindow(TSynEditor *view, QWidget *owner)
     : QWidget(owner, Qt::Tool), m_view(view), m_filterBox(new controls::FlatEdit(this)),
-      m_list(new QListWidget(this))
+      m_list(new QListWidget(this)), m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("poemList"));
     setWindowTitle(QStringLiteral("目录"));
@@ -42,6 +43,8 @@ PoemListWindow::PoemListWindow(TSynEditor *view, QWidget *owner)
     layout->setSpacing(6);
     layout->addWidget(m_filterBox);
     layout->addWidget(m_list, 1);
+    m_status->setObjectName(QStringLiteral("poemStatus"));
+    layout->addWidget(m_status);
 
     m_refreshDelay.setSingleShot(true);
     m_refreshDelay.setInterval(kRefreshDelay);
@@ -76,6 +79,8 @@ void PoemListWindow::refresh()
             QStringLiteral("%1  %2").arg(QString::number(title.line + 1).rightJustified(digits),
                                          gbk::toUnicode(title.title).trimmed());
         auto *item = new QListWidgetItem(text, m_list);
+        // Titles of Chinese characters need air between rows to be told apart.
+        item->setSizeHint(QSize(0, m_list->fontMetrics().height() + 6));
         item->setData(kLineRole, title.line);
         item->setData(kTitleRole, title.title);
     }
@@ -124,6 +129,20 @@ void PoemListWindow::applyFilter()
     QListWidgetItem *current = m_list->currentItem();
     if (!current || current->isHidden())
         m_list->setCurrentItem(firstShown);
+    int shown = 0;
+    for (int i = 0; i < m_list->count(); ++i)
+        shown += m_list->item(i)->isHidden() ? 0 : 1;
+    if (m_list->count() == 0)
+        m_status->setText(QStringLiteral("这段文字中没有诗题"));
+    else if (shown == 0)
+        m_status->setText(QStringLiteral("没有相符的诗题"));
+    else
+        m_status->setText(QStringLiteral("共 %1 首").arg(shown));
+}
+
+QString PoemListWindow::statusText() const
+{
+    return m_status->text();
 }
 
 void PoemListWindow::goToItemLine(int line)

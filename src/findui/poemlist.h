@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
 class QListWidget;
 class TSynEditor;
 
@@ -33,6 +34,8 @@ public:
     // Goes to the title in shown row `row`.
     void chooseRow(int row);
     void setFilter(const QString &text);
+    // The line under the list: how many poems are shown, or why none are.
+    QString statusText() const;
     skin::SkinForm *frame() const { return m_frame; }
 
 protected:
@@ -47,6 +50,7 @@ private:
     QPointer<TSynEditor> m_view;
     controls::FlatEdit *m_filterBox;
     QListWidget *m_list;
+    QLabel *m_status;
     // Edits come in bursts; the titles are read again once they pause.
     QTimer m_refreshDelay;
     skin::SkinForm *m_frame = nullptr;

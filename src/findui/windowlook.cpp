@@ -15,6 +15,8 @@ constexpr QRgb kWindowColor = 0xE1E1E1; // the main window's grey
 // How far the window keeps from the owner's right edge and below its top.
 constexpr int kInsetRight = 24;
 constexpr int kInsetTop = 72;
+// The space left between the owner and a window placed beside it.
+constexpr int kGap = 8;
 } // namespace
 
 QFont songFont(int pixels)
@@ -43,9 +45,16 @@ void placeBesideOwner(QWidget *window, const QWidget *owner)
     const QSize size = window->frameGeometry().size();
     QPoint at;
     if (ownerWindow) {
+        // Beside the owner where the work area has room, so that the text and the match
+        // selected in it stay in sight; over the owner's right side where it has none.
         const QRect ownerRect = ownerWindow->frameGeometry();
-        at =
-            QPoint(ownerRect.right() + 1 - kInsetRight - size.width(), ownerRect.top() + kInsetTop);
+        const int top = ownerRect.top() + kInsetTop;
+        if (!area.isValid() || ownerRect.right() + kGap + size.width() <= area.right())
+            at = QPoint(ownerRect.right() + 1 + kGap, top);
+        else if (ownerRect.left() - kGap - size.width() >= area.left())
+            at = QPoint(ownerRect.left() - kGap - size.width(), top);
+        else
+            at = QPoint(ownerRect.right() + 1 - kInsetRight - size.width(), top);
     } else if (area.isValid()) {
         at = area.center() - QPoint(size.width() / 2, size.height() / 2);
     }

@@ -17,8 +17,9 @@ QFont songFont(int pixels);
 // the skinned frame with a close button. Returns the frame; null when the skin cannot be read.
 skin::SkinForm *dressSmallWindow(QWidget *window);
 
-// Puts a window near the top right corner of its owner's window, inside the owner and on the
-// owner's screen, where it covers the least of the text.
+// Puts a window beside its owner's window, right of it (else left of it) where the work area
+// has room, so that the text stays in sight; otherwise near the owner's top right corner, inside
+// it, where it covers the least of the text. Always within the owner's work area.
 void placeBesideOwner(QWidget *window, const QWidget *owner);
 
 } // namespace findui
