@@ -4,6 +4,7 @@
 #include "app/messagebox.h"
 #include "app/programfolder.h"
 #include "controls/flatscrollbar.h"
+#include "findui/findcontroller.h"
 #include "settings/profilefile.h"
 #include "skin/skinform.h"
 #include "textview/verticalview.h"
@@ -50,6 +51,13 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
             [this] { app::runHandler([this] { memo3DblClick(memo3); }); });
     auto *layoutKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
     connect(layoutKey, &QShortcut::activated, this, &TForm3::toggleLayout);
+    // A match found or a poem chosen moves memo3's caret in the shared model; the vertical
+    // view, when it is the one shown, follows.
+    connect(memo3, &TSynEditor::caretMoved, this, [this] {
+        if (isVertical())
+            m_vertical->modelChanged();
+    });
+    m_find = findui::attachFind(this, memo3, {});
     app::runHandler([this] { FormCreate(this); });
 }
 
@@ -159,5 +167,6 @@ void TForm3::popUpMenu(const QPoint &globalPos)
         QAction *layoutItem = menu.addAction(isVertical() ? QStringLiteral("横排\tCtrl+T")
                                                           : QStringLiteral("竖排\tCtrl+T"));
         connect(layoutItem, &QAction::triggered, this, &TForm3::toggleLayout);
+        m_find->addMenuItems(menu);
     });
 }

@@ -9,6 +9,10 @@
 class QMenu;
 class VerticalView;
 
+namespace findui {
+class FindController;
+}
+
 namespace skin {
 class SkinForm;
 }
@@ -29,6 +33,10 @@ public:
 
     void FormCreate(QObject *Sender);
     void memo3DblClick(QObject *Sender);
+
+    // Finding in the text (Ctrl+F, F3, Ctrl+L and the menu's items); the anthology is searched
+    // from the main window.
+    findui::FindController *findController() const { return m_find; }
 
     // Whether the text is shown vertically now.
     bool isVertical() const;
@@ -59,6 +67,7 @@ private:
     // destroyed before memo3 whose text it shows.
     VerticalView *m_vertical = nullptr;
     bool m_layoutRestored = false;
+    findui::FindController *m_find = nullptr;
 };
 
 // The reading window created last, while it exists; null once it is destroyed.

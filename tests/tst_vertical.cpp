@@ -3,6 +3,7 @@
 // scale and once more with QT_SCALE_FACTOR=2 (a second entry in tests/CMakeLists.txt).
 #include "Unit1.h"
 #include "Unit3.h"
+#include "findui/findcontroller.h"
 #include "skin/skinmenu.h"
 
 #include "app/fontsubstitutions.h"
@@ -195,6 +196,7 @@ private slots:
     void layoutSwitchesByKeyAndMenuAndIsRemembered();
     void readerReadsAndEditsVerticallyAndClosesOnDoubleClick();
     void menuCommandInVerticalLayoutKeepsTheCaretInView();
+    void findInVerticalLayoutTurnsToTheMatch();
 
 private:
     std::unique_ptr<WindowScratch> m_folder;
@@ -763,6 +765,38 @@ void TestVertical::menuCommandInVerticalLayoutKeepsTheCaretInView()
     QCOMPARE(reader.memo3->caretXY(), (BufferCoord{300, 9}));
     QCOMPARE(view->firstColumn(), view->columnCount() - view->columnsInWindow());
     QCOMPARE(view->caretColumn(), view->columnCount() - 1);
+}
+
+void TestVertical::findInVerticalLayoutTurnsToTheMatch()
+{
+    m_folder = std::make_unique<WindowScratch>();
+    QVERIFY(m_folder->isValid());
+    putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
+    QByteArray text;
+    for (int i = 1; i <= 300; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
+    putFile(QStringLiteral("Tem/00.dat"), text);
+    m_form = std::make_unique<TForm1>();
+    Form1 = m_form.get();
+
+    TForm3 reader;
+    reader.setVertical(true);
+    reader.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reader));
+    VerticalView *view = reader.verticalView();
+    QCOMPARE(view->firstColumn(), 0);
+    // Ctrl+F in the vertical view opens the find window; F3 there finds the match far on.
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    findui::FindWindow *find = reader.findController()->findWindow();
+    QVERIFY(find);
+    find->setQuery(QStringLiteral("line 250"));
+    reader.findController()->findAgain(false);
+    QCOMPARE(reader.memo3->blockBegin(), (BufferCoord{250, 1}));
+    QCOMPARE(reader.memo3->blockEnd(), (BufferCoord{250, 9}));
+    const int column = view->caretColumn();
+    QVERIFY(column >= view->firstColumn());
+    QVERIFY(column < view->firstColumn() + view->columnsInWindow());
+    QVERIFY(view->firstColumn() > 0);
 }
 
 QTEST_MAIN(TestVertical)

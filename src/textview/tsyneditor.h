@@ -204,6 +204,9 @@ signals:
     void contextMenuRequested(const QPoint &globalPos);
     // The text changed: an edit, or the whole text replaced.
     void textChanged();
+    // The caret or the selection was placed: a key, the mouse, an edit, or a call from outside
+    // (a search selecting its match). Another view of the same text follows it from here.
+    void caretMoved();
 
 protected:
     bool event(QEvent *event) override;

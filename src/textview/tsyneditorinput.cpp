@@ -94,6 +94,7 @@ void TSynEditor::caretPlaced(bool atRowEnd, bool scrollToCaret)
         ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    emit caretMoved();
 }
 
 void TSynEditor::edited(bool changed)
