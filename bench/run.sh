@@ -253,6 +253,11 @@ for key, label in (("first_key_ms", "E: first typed character mid-text until pai
     print("| {} | | ".format(label) + " | ".join(
           "{:.3f}".format(med(t, "typing", key)) if med(t, "typing", key) is not None else "n/a"
           for t in texts[1:]) + " |")
+for key, label in (("row_layout_ms", "F: whole text laid out in rows (horizontal view)"),
+                   ("column_layout_ms", "F: whole text laid out in columns (vertical view)")):
+    print("| {} | | ".format(label) + " | ".join(
+          "{:.3f}".format(med(t, "typing", key)) if med(t, "typing", key) is not None else "n/a"
+          for t in texts[1:]) + " |")
 print("| D: main window, choosing entry {} (ListBox1Click) until painted, {} runs | {} | | | |".format(
       small_number, m.group(4) if m else "n/a",
       "{:.2f} ({:.2f}-{:.2f})".format(*map(float, m.group(1, 2, 3))) if m else "n/a"))
@@ -335,6 +340,10 @@ target("49 MB: one typed character mid-text until painted under 2 ms (median of 
            med("text49mb", "typing", "first_key_ms"), med("text49mb", "typing", "max_key_ms")))))
 target("49 MB: scroll to the end and paint under 5 ms", med("text49mb", "ours", "scroll_ms"), 5, "ms")
 target("choosing the largest entry in the main window until painted under 5 ms", window_d, 5, "ms")
+rows4, columns4 = med("text4mb", "typing", "row_layout_ms"), med("text4mb", "typing", "column_layout_ms")
+target("4.1 MB: whole text in columns within 1.5x of it in rows",
+       columns4 / rows4 if rows4 and columns4 else None, 1.5, "x",
+       " ({:.3f} vs {:.3f} ms)".format(columns4, rows4) if rows4 and columns4 else "")
 print("Targets (verdicts on the medians)")
 width = max(len(t) for t, _, _ in targets)
 for text, value, verdict in targets:
