@@ -69,6 +69,8 @@ private slots:
     void nextHitStepsAndWrapsRound_data();
     void nextHitStepsAndWrapsRound();
     void nextHitWithoutAnyHitFindsNothing();
+    void stepsBothWaysVisitTheMarkedMatches_data();
+    void stepsBothWaysVisitTheMarkedMatches();
 
     void poemTitlesFollowBlankLines_data();
     void poemTitlesFollowBlankLines();
@@ -204,6 +206,54 @@ void TestFind::nextHitWithoutAnyHitFindsNothing()
     textview::TextDocument empty;
     loadDocument("", empty);
     QVERIFY(!find::nextHit(empty, find::Query(g("东坡")), {0, 0}, false, &wrapped));
+}
+
+void TestFind::stepsBothWaysVisitTheMarkedMatches_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QString>("hits");
+
+    // Hits as "line:column+length"; a query that overlaps itself is found where the marks are.
+    QTest::newRow("distinct hits") << g("东坡 东坡\n无\n東坡") << g("东坡") << "0:0+4 0:5+4 2:0+4";
+    QTest::newRow("a character repeated") << g("哈哈哈\n哈哈哈") << g("哈哈") << "0:0+4 1:0+4";
+    QTest::newRow("Latin run") << QByteArray("aaaaa") << QByteArray("aa") << "0:0+2 0:2+2";
+    QTest::newRow("overlap of a longer query")
+        << g("东坡东坡东\n东坡东坡东") << g("东坡东") << "0:0+6 1:0+6";
+}
+
+void TestFind::stepsBothWaysVisitTheMarkedMatches()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, query);
+    QFETCH(QString, hits);
+    textview::TextDocument doc;
+    anthology::takeText(text, doc);
+    const find::Query folded(query);
+    QStringList marked;
+    for (const find::LineHit &hit : find::hitsInDocument(doc, folded))
+        marked << QStringLiteral("%1:%2+%3").arg(hit.line).arg(hit.column).arg(hit.length);
+    QCOMPARE(marked.join(QLatin1Char(' ')), hits);
+
+    // F3 goes on from the selection's end, Shift+F3 from its start; once round either way.
+    const auto stepRound = [&](bool backward) {
+        QStringList visited;
+        textview::TextPos selBegin{0, 0};
+        textview::TextPos selEnd = backward ? textview::TextPos{doc.lineCount(), 0} : selBegin;
+        for (qsizetype i = 0; i < marked.size(); ++i) {
+            const std::optional<find::LineHit> hit =
+                find::nextHit(doc, folded, backward ? selBegin : selEnd, backward, nullptr);
+            if (!hit)
+                break;
+            visited << QStringLiteral("%1:%2+%3").arg(hit->line).arg(hit->column).arg(hit->length);
+            selBegin = {hit->line, hit->column};
+            selEnd = {hit->line, hit->column + hit->length};
+        }
+        return visited;
+    };
+    QCOMPARE(stepRound(false), marked);
+    QStringList reversed(marked.rbegin(), marked.rend());
+    QCOMPARE(stepRound(true), reversed);
 }
 
 void TestFind::poemTitlesFollowBlankLines_data()

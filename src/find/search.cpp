@@ -102,9 +102,11 @@ std::optional<LineHit> lastHitTo(const FoldedLine &folded, int lineIndex, int to
     // Keys whose characters end by toColumn.
     const int usable = int(std::upper_bound(folded.ends.begin(), folded.ends.end(), toColumn)
                            - folded.ends.begin());
+    // The line's hits as they are marked and stepped through forwards: from its start, not
+    // overlapping, so a query that overlaps itself ("哈哈" in "哈哈哈") steps back to them too.
     std::optional<LineHit> last;
     for (int at = query.findIn(folded.keys.data(), usable, 0); at >= 0;
-         at = query.findIn(folded.keys.data(), usable, at + 1)) {
+         at = query.findIn(folded.keys.data(), usable, at + keyCount)) {
         last = hitOf(folded, lineIndex, at, keyCount);
     }
     return last;
