@@ -12,6 +12,8 @@
 #include "anthologyfixture.h"
 #include "windowscratch.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -128,6 +130,7 @@ private slots:
     void findMarksLieUnderMatchesOnly();
     void editMenuOffersFindingAndThePoemList();
     void queryAndTickBoxAreRememberedInTheirOwnSection();
+    void pastedQueryOfSeveralLinesStaysOnItsOwnLine();
 
 private:
     std::unique_ptr<WindowScratch> m_folder;
@@ -474,6 +477,35 @@ void TestFindUi::queryAndTickBoxAreRememberedInTheirOwnSection()
         form.findController()->saveSettings();
     }
     QCOMPARE(fileBytes(QStringLiteral("Vaviz.ini")), written);
+}
+
+void TestFindUi::pastedQueryOfSeveralLinesStaysOnItsOwnLine()
+{
+    makeAnthology(1);
+    const QByteArray stored = "[Font]\r\nsize1=11\r\n";
+    putFile(QStringLiteral("Vaviz.ini"), stored);
+    {
+        TForm1 form;
+        showActive(&form);
+        form.findController()->openFind();
+        findui::FindWindow *window = form.findController()->findWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        // Lines copied from elsewhere, one of them looking like a section of the settings file.
+        QApplication::clipboard()->setText(QStringLiteral("明月\n[Temp]\r\nitem1=5"));
+        auto *box = child<QLineEdit>(window, "findBox");
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        window->setAnthology(true);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+    }
+    const QByteArray written = fileBytes(QStringLiteral("Vaviz.ini"));
+    QVERIFY2(written.startsWith(stored), written.constData());
+    // The query keeps to its line, as the blanks it matches as; nothing else is made of it.
+    QCOMPARE(settings::profileValue(written, "Find", "query"),
+             std::optional(gbkOf(u"明月 [Temp]  item1=5")));
+    QCOMPARE(settings::profileValue(written, "Find", "anthology"), std::optional(QByteArray("1")));
+    QCOMPARE(settings::profileValue(written, "Temp", "item1"), std::nullopt);
+    QCOMPARE(written.count('\n'), written.count("\r\n"));
 }
 
 QTEST_MAIN(TestFindUi)

@@ -137,7 +137,11 @@ void FindController::saveSettings()
 {
     if (!m_settings || !m_settingsRead || !m_findWindow)
         return;
-    const QByteArray query = gbk::fromUnicode(m_findWindow->query());
+    // A value is written as it stands and a line break would end it there (the rest of a pasted
+    // query would become lines of the file of its own): line breaks go as the blanks they
+    // match as.
+    QByteArray query = gbk::fromUnicode(m_findWindow->query());
+    query.replace('\r', ' ').replace('\n', ' ');
     const bool anthology = m_findWindow->anthology();
     if (query != m_savedQuery) {
         m_settings->writeString(kSection, kQueryKey, query);
