@@ -127,6 +127,7 @@ private slots:
     void noMatchSaysSoInTheWindow();
     void poemListListsTitlesAndPutsTheChosenLineAtTheTop();
     void poemListFollowsEditsAndFilters();
+    void poemListOfALongTextComesInOneStep();
     void findMarksLieUnderMatchesOnly();
     void editMenuOffersFindingAndThePoemList();
     void queryAndTickBoxAreRememberedInTheirOwnSection();
@@ -366,6 +367,28 @@ void TestFindUi::poemListFollowsEditsAndFilters()
     list->setFilter(QString());
     form.memo3->setTextLines({{"one line", "another"}, LineBreak::CRLF});
     QTRY_COMPARE(list->statusText(), QStringLiteral("这段文字中没有诗题"));
+}
+
+void TestFindUi::poemListOfALongTextComesInOneStep()
+{
+    // Thousands of poems, as in the whole anthology read as one text: each title put into the
+    // list by itself has the list take note of it by itself, and the list is read again at
+    // every pause in typing.
+    makeAnthology(1, longEntry(3000, 1));
+    TForm1 form;
+    showActive(&form);
+    form.findController()->openPoemList();
+    findui::PoemListWindow *list = form.findController()->poemList();
+    auto *titles = child<QListWidget>(list, "poemTitles");
+    QCOMPARE(titles->count(), 3000);
+    int insertions = 0;
+    connect(titles->model(), &QAbstractItemModel::rowsInserted, list, [&] { ++insertions; });
+    list->refresh();
+    QCOMPARE(insertions, 1);
+    QCOMPARE(list->statusText(), QStringLiteral("共 3000 首"));
+    QCOMPARE(list->shownRows().last(), QStringLiteral("9000  题3000"));
+    list->chooseRow(2999);
+    QCOMPARE(form.memo3->caretXY(), (BufferCoord{9000, 1}));
 }
 
 void TestFindUi::findMarksLieUnderMatchesOnly()

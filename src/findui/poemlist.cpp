@@ -74,15 +74,23 @@ void PoemListWindow::refresh()
         return;
     const std::vector<find::PoemTitle> titles = find::poemTitles(m_view->document());
     const int digits = titles.empty() ? 1 : int(QString::number(titles.back().line + 1).size());
+    QStringList texts;
+    texts.reserve(qsizetype(titles.size()));
     for (const find::PoemTitle &title : titles) {
-        const QString text =
+        texts.append(
             QStringLiteral("%1  %2").arg(QString::number(title.line + 1).rightJustified(digits),
-                                         gbk::toUnicode(title.title).trimmed());
-        auto *item = new QListWidgetItem(text, m_list);
-        // Titles of Chinese characters need air between rows to be told apart.
-        item->setSizeHint(QSize(0, m_list->fontMetrics().height() + 6));
-        item->setData(kLineRole, title.line);
-        item->setData(kTitleRole, title.title);
+                                         gbk::toUnicode(title.title).trimmed()));
+    }
+    // All rows in one insertion: added one by one, a long text's hundred thousand titles keep
+    // the window busy for seconds, and this runs again at every pause in typing.
+    m_list->addItems(texts);
+    // Titles of Chinese characters need air between rows to be told apart.
+    const QSize rowSize(0, m_list->fontMetrics().height() + 6);
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem *item = m_list->item(i);
+        item->setSizeHint(rowSize);
+        item->setData(kLineRole, titles[size_t(i)].line);
+        item->setData(kTitleRole, titles[size_t(i)].title);
     }
     applyFilter();
 }
