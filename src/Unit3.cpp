@@ -52,10 +52,10 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     auto *layoutKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
     connect(layoutKey, &QShortcut::activated, this, &TForm3::toggleLayout);
     // A match found or a poem chosen moves memo3's caret in the shared model; the vertical
-    // view, when it is the one shown, follows.
+    // view, when it is the one shown, follows, turning to the caret's line.
     connect(memo3, &TSynEditor::caretMoved, this, [this] {
         if (isVertical())
-            m_vertical->modelChanged();
+            m_vertical->turnToCaretLine();
     });
     m_find = findui::attachFind(this, memo3, {});
     app::runHandler([this] { FormCreate(this); });

@@ -197,6 +197,7 @@ private slots:
     void readerReadsAndEditsVerticallyAndClosesOnDoubleClick();
     void menuCommandInVerticalLayoutKeepsTheCaretInView();
     void findInVerticalLayoutTurnsToTheMatch();
+    void poemChosenInVerticalLayoutOpensTheWindowAtItsTitle();
 
 private:
     std::unique_ptr<WindowScratch> m_folder;
@@ -797,6 +798,41 @@ void TestVertical::findInVerticalLayoutTurnsToTheMatch()
     QVERIFY(column >= view->firstColumn());
     QVERIFY(column < view->firstColumn() + view->columnsInWindow());
     QVERIFY(view->firstColumn() > 0);
+}
+
+void TestVertical::poemChosenInVerticalLayoutOpensTheWindowAtItsTitle()
+{
+    m_folder = std::make_unique<WindowScratch>();
+    QVERIFY(m_folder->isValid());
+    putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
+    // 60 poems of a title and six verses after a blank line: the title of row r is line 3 + 8r.
+    QByteArray text = "poet\r\nlife\r\n";
+    for (int i = 1; i <= 60; ++i) {
+        text += "\r\ntitle" + QByteArray::number(i) + "\r\n";
+        for (int k = 0; k < 6; ++k)
+            text += "verse\r\n";
+    }
+    putFile(QStringLiteral("Tem/00.dat"), text);
+    m_form = std::make_unique<TForm1>();
+    Form1 = m_form.get();
+
+    TForm3 reader;
+    reader.setVertical(true);
+    reader.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reader));
+    VerticalView *view = reader.verticalView();
+    QVERIFY(view->columnsInWindow() > 7);
+    reader.findController()->openPoemList();
+    findui::PoemListWindow *list = reader.findController()->poemList();
+    // Far on, then back: either way the title stands in the window's first column (its right
+    // edge) and its verses follow in sight, as memo3 puts the title's line at its top.
+    for (int row : {40, 2}) {
+        list->chooseRow(row);
+        const int titleLine = 3 + 8 * row;
+        QCOMPARE(reader.memo3->caretXY(), (BufferCoord{titleLine + 1, 1}));
+        QCOMPARE(view->caretColumn(), view->layout().firstColumnOfLine(titleLine));
+        QCOMPARE(view->firstColumn(), view->caretColumn());
+    }
 }
 
 QTEST_MAIN(TestVertical)

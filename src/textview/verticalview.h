@@ -79,6 +79,10 @@ public:
     // The caret or selection changed outside the view (a command of the editor's menu): shows
     // it and scrolls it into the window.
     void modelChanged();
+    // The same for a caret placed to show a place in the text (a poem chosen, a match found):
+    // when it is out of sight, its line's first column comes to the window's right edge, so that
+    // what follows is in sight too, as the horizontal view brings such a line towards its top.
+    void turnToCaretLine();
 
 signals:
     void dblClick();

@@ -47,6 +47,19 @@ void VerticalView::modelChanged()
     caretPlaced(false, true);
 }
 
+void VerticalView::turnToCaretLine()
+{
+    // Scrolling only as far as the caret would leave a title chosen far on in the window's last
+    // column, with its poem out of sight.
+    m_caretAtEndFor = {-1, -1};
+    if (isVisible() && m_layout.columnCount() > 0) {
+        const int column = caretColumn();
+        if (column < m_firstColumn || column >= m_firstColumn + std::max(1, m_columnsInWindow))
+            setFirstColumn(m_layout.firstColumnOfLine(m_model.caret().line));
+    }
+    caretPlaced(false, true);
+}
+
 void VerticalView::ensureCaretVisible()
 {
     // Scrolled to when the view is shown.
