@@ -198,6 +198,7 @@ private slots:
     void menuCommandInVerticalLayoutKeepsTheCaretInView();
     void findInVerticalLayoutTurnsToTheMatch();
     void poemChosenInVerticalLayoutOpensTheWindowAtItsTitle();
+    void matchesAreMarkedInVerticalLayout();
 
 private:
     std::unique_ptr<WindowScratch> m_folder;
@@ -833,6 +834,54 @@ void TestVertical::poemChosenInVerticalLayoutOpensTheWindowAtItsTitle()
         QCOMPARE(view->caretColumn(), view->layout().firstColumnOfLine(titleLine));
         QCOMPARE(view->firstColumn(), view->caretColumn());
     }
+}
+
+void TestVertical::matchesAreMarkedInVerticalLayout()
+{
+    m_folder = std::make_unique<WindowScratch>();
+    QVERIFY(m_folder->isValid());
+    putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
+    putFile(QStringLiteral("Tem/00.dat"), "xx moon\r\nnothing\r\nmoon\r\n");
+    m_form = std::make_unique<TForm1>();
+    Form1 = m_form.get();
+    m_form->memo3->setColor(0xFFFFFF);
+
+    TForm3 reader;
+    reader.setVertical(true);
+    reader.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reader));
+    VerticalView *view = reader.verticalView();
+    const QColor mark(TSynEditor::kFindMarkColor);
+    const auto markPixels = [&](int line) {
+        const QImage image = grabPage(*view);
+        const QRect band = view->columnRect(view->layout().firstColumnOfLine(line));
+        return countPixels(image, devicePixels(band, image), [&](QRgb pixel) {
+            const QColor c(pixel);
+            return std::abs(c.red() - mark.red()) <= 10 &&
+                   std::abs(c.green() - mark.green()) <= 10 &&
+                   std::abs(c.blue() - mark.blue()) <= 10;
+        });
+    };
+    QCOMPARE(markPixels(0) + markPixels(2), 0);
+
+    // As in rows, every match in sight is marked while the find window is open.
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    findui::FindWindow *find = reader.findController()->findWindow();
+    QVERIFY(find && find->isVisible());
+    find->setQuery(QStringLiteral("MOON"));
+    QVERIFY(markPixels(0) > 0);
+    QCOMPARE(markPixels(1), 0);
+    QVERIFY(markPixels(2) > 0);
+    // Four letters of "xx moon" are marked, the three before them are not.
+    const QImage image = grabPage(*view);
+    const QRect band = view->columnRect(view->layout().firstColumnOfLine(0));
+    const int byte = view->byteHeight();
+    const QRect before(band.left(), view->pointFromPos({1, 1}).y(), band.width(), 3 * byte);
+    QCOMPARE(countPixels(image, devicePixels(before, image),
+                         [&](QRgb pixel) { return QColor(pixel) == mark; }),
+             0);
+    find->close();
+    QCOMPARE(markPixels(0) + markPixels(2), 0);
 }
 
 QTEST_MAIN(TestVertical)

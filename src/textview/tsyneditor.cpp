@@ -366,6 +366,7 @@ void TSynEditor::setFindMarks(textview::FindMarks marks)
         return;
     m_renderer.findMarks = std::move(marks);
     viewport()->update();
+    emit findMarksChanged();
 }
 
 int TSynEditor::rowHeightFor(TLineSpacingRule rule, int textHeight, int lineSpacing)

@@ -175,6 +175,7 @@ public:
     static constexpr QRgb kFindMarkColor = 0xFFE98A;
     void setFindMarks(textview::FindMarks marks);
     bool hasFindMarks() const { return bool(m_renderer.findMarks); }
+    const textview::FindMarks &findMarks() const { return m_renderer.findMarks; }
 
     // The box that names the top line while the scroll bar's thumb is dragged.
     bool scrollHintVisible() const;
@@ -207,6 +208,8 @@ signals:
     // The caret or the selection was placed: a key, the mouse, an edit, or a call from outside
     // (a search selecting its match). Another view of the same text follows it from here.
     void caretMoved();
+    // The find marks were set or taken away; another view of the text draws them too.
+    void findMarksChanged();
 
 protected:
     bool event(QEvent *event) override;

@@ -132,6 +132,7 @@ VerticalView::VerticalView(TSynEditor &editor, QWidget *parent)
     setAttribute(Qt::WA_InputMethodEnabled);
     // After the layout, which follows the document itself.
     m_document.addWatcher(this);
+    connect(&m_editor, &TSynEditor::findMarksChanged, viewport(), qOverload<>(&QWidget::update));
     syncFromEditor();
 }
 
@@ -376,6 +377,20 @@ void VerticalView::paintColumn(QPainter &painter, int column, const QRect &band,
         active && m_activeBackground.isValid() ? m_activeBackground : m_background;
     const QColor text = active && m_activeText.isValid() ? m_activeText : m_text;
     painter.fillRect(band, background);
+
+    // Found text is marked under the glyphs and the selection, as in the editor's rows.
+    if (const textview::FindMarks &findMarks = m_editor.findMarks()) {
+        for (const auto &[markFrom, markTo] : findMarks(span.line, line)) {
+            const int from = std::max(markFrom, span.start);
+            const int to = std::min(markTo, span.end);
+            if (from < to) {
+                painter.fillRect(QRect(band.left(),
+                                       topMargin() + (from - span.start) * m_byteHeight,
+                                       band.width(), (to - from) * m_byteHeight),
+                                 QColor(TSynEditor::kFindMarkColor));
+            }
+        }
+    }
 
     // The selected bytes of this column; the line break counts as one more byte when the
     // selection goes on past the line's end.
