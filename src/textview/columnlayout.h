@@ -1,10 +1,10 @@
 #pragma once
 
-#include "textview/partitioning.h"
-#include "textview/textdocument.h"
+#include "textview/lineunitslayout.h"
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <vector>
 
 namespace textview {
@@ -30,57 +30,49 @@ struct ColumnSpan {
     int end = 0;
 };
 
-// A vertical view's cache from lines to columns, kept up to date by the document's notices:
-// columns run top to bottom and follow each other from right to left, a line longer than a
-// column goes on in the next one. Columns are numbered from 0 in reading order. They are built
-// when first asked for; each line knows its first column through a Partitioning, so an edit
-// breaks only its own lines again and shifts the rest lazily. Where a long line breaks is worked
-// out again when asked for and kept for the last few lines asked about.
-class ColumnLayout : private DocumentWatcher {
+// How a line breaks into columns, for LineUnitsLayout.
+struct ColumnBreaker {
+    static int singleUnitBytes(int bytesPerColumn) { return bytesPerColumn; }
+    static void appendStarts(QByteArrayView line, int bytesPerColumn, std::vector<int> &starts)
+    {
+        appendColumnStarts(line, bytesPerColumn, starts);
+    }
+};
+
+extern template class LineUnitsLayout<ColumnBreaker>;
+
+// A vertical view's cache from lines to columns (see LineUnitsLayout): columns run top to bottom
+// and follow each other from right to left, a line longer than a column goes on in the next one.
+// Columns are numbered from 0 in reading order.
+class ColumnLayout {
 public:
-    explicit ColumnLayout(TextDocument &document);
-    ~ColumnLayout();
-    ColumnLayout(const ColumnLayout &) = delete;
-    ColumnLayout &operator=(const ColumnLayout &) = delete;
+    explicit ColumnLayout(TextDocument &document) : m_columns(document, 2) {}
 
     // Bytes in a column before any hanging punctuation: twice the column's height in cells.
-    int bytesPerColumn() const { return m_bytesPerColumn; }
+    int bytesPerColumn() const { return m_columns.bytesPerUnit(); }
     // A height other than the one the columns were built for breaks the whole text again when
     // the columns are next asked for. Returns whether the height changed.
-    bool setBytesPerColumn(int bytes);
-    bool isBuilt() const { return !m_stale; }
+    bool setBytesPerColumn(int bytes) { return m_columns.setBytesPerUnit(std::max(2, bytes)); }
+    bool isBuilt() const { return m_columns.isBuilt(); }
 
-    int columnCount() const { return columns().start(columns().parts()); }
-    int lineCount() const { return m_document.lineCount(); }
-    ColumnSpan column(int column) const;
-    int lineOfColumn(int column) const;
-    int firstColumnOfLine(int line) const { return columns().start(line); }
+    int columnCount() const { return m_columns.unitCount(); }
+    int lineCount() const { return m_columns.lineCount(); }
+    ColumnSpan column(int column) const
+    {
+        const LineUnit unit = m_columns.unit(column);
+        return ColumnSpan{unit.line, unit.start, unit.end};
+    }
+    int lineOfColumn(int column) const { return m_columns.lineOfUnit(column); }
+    int firstColumnOfLine(int line) const { return m_columns.firstUnitOfLine(line); }
     // The column that shows byte offset `offset` of `line`. An offset at a column break
     // belongs to the column that starts there; one at or past the line's end to its last column.
-    int columnOfPosition(int line, int offset) const;
+    int columnOfPosition(int line, int offset) const
+    {
+        return m_columns.unitOfPosition(line, offset);
+    }
 
 private:
-    struct BrokenLine {
-        int line = -1;
-        std::vector<int> starts;
-    };
-
-    void textReset() override;
-    void linesReplaced(int first, int removed, int inserted) override;
-    const Partitioning &columns() const;
-    void rebuild() const;
-    int columnsOf(int line, std::vector<int> &scratch) const;
-    // Where the columns of `line` start; only for a line of more than one column.
-    const std::vector<int> &columnStartsOf(int line) const;
-    void forgetBrokenLines() const;
-
-    TextDocument &m_document;
-    int m_bytesPerColumn = 2;
-    mutable bool m_stale = true;
-    // Per line, the first of its columns (every line has at least one).
-    mutable Partitioning m_lineColumns;
-    mutable BrokenLine m_broken[8];
-    mutable int m_nextBroken = 0;
+    LineUnitsLayout<ColumnBreaker> m_columns;
 };
 
 } // namespace textview

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "textview/gapbuffer.h"
-#include "textview/partitioning.h"
-#include "textview/textdocument.h"
+#include "textview/lineunitslayout.h"
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <vector>
 
 namespace textview {
@@ -30,60 +29,52 @@ struct RowSpan {
     int end = 0;
 };
 
-// A view's cache from lines to display rows, kept up to date by the document's notices. Rows are
-// numbered from 0 here; the widget adds 1 where the user sees row numbers. The rows are built
-// when first asked for, so a text loaded before its view has its width is wrapped once, at that
-// width. Each line knows its first row through a Partitioning, so an edit rewraps only its own
-// lines and shifts the rest lazily. Where a wrapped line breaks is worked out again when asked
-// for (a line is short next to the text) and kept for the last few lines asked about.
-class RowLayout : private DocumentWatcher {
-public:
-    explicit RowLayout(TextDocument &document);
-    ~RowLayout();
-    RowLayout(const RowLayout &) = delete;
-    RowLayout &operator=(const RowLayout &) = delete;
+// How a line breaks into rows, for LineUnitsLayout.
+struct RowBreaker {
+    static int singleUnitBytes(int columnsPerRow)
+    {
+        return std::clamp(columnsPerRow, 0, kMaxRowBytes);
+    }
+    static void appendStarts(QByteArrayView line, int columnsPerRow, std::vector<int> &starts)
+    {
+        appendRowStarts(line, columnsPerRow, starts);
+    }
+};
 
-    int columnsPerRow() const { return m_columnsPerRow; }
+extern template class LineUnitsLayout<RowBreaker>;
+
+// A view's cache from lines to display rows (see LineUnitsLayout). Rows are numbered from 0
+// here; the widget adds 1 where the user sees row numbers. A text loaded before its view has its
+// width is wrapped once, at that width; an edit rewraps only its own lines.
+class RowLayout {
+public:
+    explicit RowLayout(TextDocument &document) : m_rows(document, 0) {}
+
+    int columnsPerRow() const { return m_rows.bytesPerUnit(); }
     // A width other than the one the rows were built for rewraps the whole text when the rows
     // are next asked for. Returns whether the width changed.
-    bool setColumnsPerRow(int columns);
+    bool setColumnsPerRow(int columns) { return m_rows.setBytesPerUnit(columns); }
     // Whether the rows are built for the current text and width.
-    bool isWrapped() const { return !m_stale; }
+    bool isWrapped() const { return m_rows.isBuilt(); }
 
-    int rowCount() const { return rows().start(rows().parts()); }
-    int lineCount() const { return m_document.lineCount(); }
-    RowSpan row(int row) const;
-    int lineOfRow(int row) const;
-    int firstRowOfLine(int line) const { return rows().start(line); }
+    int rowCount() const { return m_rows.unitCount(); }
+    int lineCount() const { return m_rows.lineCount(); }
+    RowSpan row(int row) const
+    {
+        const LineUnit unit = m_rows.unit(row);
+        return RowSpan{unit.line, unit.start, unit.end};
+    }
+    int lineOfRow(int row) const { return m_rows.lineOfUnit(row); }
+    int firstRowOfLine(int line) const { return m_rows.firstUnitOfLine(line); }
     // The row that shows byte offset `offset` of `line`. An offset at a wrap point belongs to
     // the row that starts there; one at or past the line's end to its last row.
-    int rowOfPosition(int line, int offset) const;
+    int rowOfPosition(int line, int offset) const { return m_rows.unitOfPosition(line, offset); }
 
     // Memory held by the rows, gaps included.
-    size_t capacityBytes() const { return m_lineRows.capacityBytes(); }
+    size_t capacityBytes() const { return m_rows.capacityBytes(); }
 
 private:
-    struct WrappedLine {
-        int line = -1;
-        std::vector<int> starts;
-    };
-
-    void textReset() override;
-    void linesReplaced(int first, int removed, int inserted) override;
-    const Partitioning &rows() const;
-    void rebuild() const;
-    int rowsOf(int line, std::vector<int> &scratch) const;
-    // Where the rows of `line` start; only for a line of more than one row.
-    const std::vector<int> &rowStartsOf(int line) const;
-    void forgetWrappedLines() const;
-
-    TextDocument &m_document;
-    int m_columnsPerRow = 0;
-    mutable bool m_stale = true;
-    // Per line, the first of its rows (every line has at least one).
-    mutable Partitioning m_lineRows;
-    mutable WrappedLine m_wrapped[8];
-    mutable int m_nextWrapped = 0;
+    LineUnitsLayout<RowBreaker> m_rows;
 };
 
 } // namespace textview
