@@ -190,6 +190,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
     m_find = findui::attachFind(
         this, memo3,
         [this](int entry) {
+            // An entry the list does not name cannot be chosen in it; the list keeps its
+            // selection (a shortened list file would otherwise lose it at close).
+            if (entry >= listbox1->count())
+                return false;
             listbox1->setItemIndex(entry);
             ListBox1Click(listbox1);
             return listbox1->itemIndex() == entry;

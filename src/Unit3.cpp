@@ -65,6 +65,7 @@ TForm3::~TForm3()
 {
     // The vertical view watches memo3's text, so it goes first.
     delete m_vertical;
+    m_vertical = nullptr;
     if (Form3 == this)
         Form3 = nullptr;
 }

@@ -122,6 +122,7 @@ private slots:
     void choosingAnAnthologyHitShowsItsEntryAndSelectsTheHit();
     void anthologyWithoutHitsSaysSoCalmly();
     void hitOfAnEntryThatCannotBeReadIsReportedAndNotSelected();
+    void hitOfAnEntryTheListDoesNotNameLeavesTheListAsItIs();
     void stepsSelectMatchesAndWrapWithANotice_data();
     void stepsSelectMatchesAndWrapWithANotice();
     void noMatchSaysSoInTheWindow();
@@ -242,6 +243,26 @@ void TestFindUi::hitOfAnEntryThatCannotBeReadIsReportedAndNotSelected()
              qPrintable(m_messages.at(0).text));
     QCOMPARE(form.memo3->lines(), QList<QByteArray>{"notes"});
     QVERIFY(!form.memo3->selAvail());
+}
+
+void TestFindUi::hitOfAnEntryTheListDoesNotNameLeavesTheListAsItIs()
+{
+    // A list file shorter than the anthology: entry 2 is on disk but not in the list.
+    makeAnthology(2, "notes");
+    putEntry(2, moonEntry());
+    TForm1 form;
+    showActive(&form);
+    form.listbox1->setItemIndex(1);
+    form.findController()->openAnthologyFind();
+    findui::FindWindow *window = form.findController()->findWindow();
+    window->setQuery(QStringLiteral("明月"));
+    window->searchAnthologyNow();
+    QCOMPARE(window->listedHits(), 2);
+    window->chooseHit(0);
+    // The selection that close would store stays; the view keeps its text.
+    QCOMPARE(form.listbox1->itemIndex(), 1);
+    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"notes"});
+    QVERIFY(m_messages.isEmpty());
 }
 
 void TestFindUi::stepsSelectMatchesAndWrapWithANotice_data()
