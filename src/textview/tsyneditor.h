@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gbk/textlines.h"
+#include "textview/caretblink.h"
 #include "textview/editmodel.h"
 #include "textview/keycommands.h"
 #include "textview/rowlayout.h"
@@ -328,8 +329,7 @@ private:
     MouseMode m_mouseMode = MouseMode::None;
     QPoint m_pressPoint;
     textview::TextPos m_dropPos;
-    QBasicTimer m_blinkTimer;
+    textview::CaretBlink m_blink;
     QBasicTimer m_autoScrollTimer;
     QPoint m_lastMousePoint;
-    bool m_caretShown = true;
 };

@@ -5,6 +5,7 @@
 #include "gbk/codec.h"
 #include "textview/clipboard.h"
 #include "textview/tsyneditor.h"
+#include "textview/viewcommands.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -209,11 +210,7 @@ void TSynEditor::contextMenuEvent(QContextMenuEvent *event)
 
 QPoint TSynEditor::caretMenuPos() const
 {
-    const QRect caret = caretRect();
-    const QRect area = viewport()->rect();
-    const QPoint below(std::clamp(caret.left(), area.left(), area.right()),
-                       std::clamp(caret.bottom() + 1, area.top(), area.bottom()));
-    return viewport()->mapToGlobal(below);
+    return textview::menuPosBelowCaret(caretRect(), *viewport());
 }
 void TSynEditor::focusInEvent(QFocusEvent *event)
 {
@@ -224,25 +221,19 @@ void TSynEditor::focusInEvent(QFocusEvent *event)
 void TSynEditor::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    m_blinkTimer.stop();
+    m_blink.stop();
     viewport()->update();
 }
 
 void TSynEditor::restartBlink()
 {
-    m_caretShown = true;
-    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
-    if (hasFocus() && flash > 0)
-        m_blinkTimer.start(flash / 2, this);
-    else
-        m_blinkTimer.stop();
+    m_blink.restart(this, hasFocus());
     viewport()->update(caretRect().adjusted(-1, 0, 1, 0));
 }
 
 void TSynEditor::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_blinkTimer.timerId()) {
-        m_caretShown = !m_caretShown;
+    if (m_blink.toggle(*event)) {
         viewport()->update(caretRect().adjusted(-1, 0, 1, 0));
         return;
     }
@@ -330,7 +321,7 @@ void TSynEditor::paintCaretAndHints(QPainter &painter)
         painter.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
         if (hasFocus())
             painter.fillRect(QRect(box.right() + 1, caret.top(), kCaretWidth, m_textHeight), ink);
-    } else if (hasFocus() && m_caretShown) {
+    } else if (hasFocus() && m_blink.shown()) {
         painter.fillRect(caret, ink);
     }
 

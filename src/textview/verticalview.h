@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textview/caretblink.h"
 #include "textview/columnlayout.h"
 #include "textview/keycommands.h"
 #include "textview/tsyneditor.h"
@@ -196,7 +197,6 @@ private:
     QString m_preedit;
     bool m_selecting = false;
     QPoint m_lastMousePoint;
-    QBasicTimer m_blinkTimer;
+    textview::CaretBlink m_blink;
     QBasicTimer m_autoScrollTimer;
-    bool m_caretShown = true;
 };

@@ -6,10 +6,10 @@
 #include "gbk/codec.h"
 #include "textview/clipboard.h"
 #include "textview/verticalview.h"
+#include "textview/viewcommands.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 
 #include <algorithm>
 #include <climits>
@@ -85,39 +85,17 @@ textview::ClipboardAccess &VerticalView::clipboard() const
 
 void VerticalView::copyToClipboard()
 {
-    if (!m_model.hasSelection())
-        return;
-    if (!clipboard().setMimeData(textview::clipboardData(m_model.selectedBytes()),
-                                 ClipboardMode::Clipboard))
-        throw textview::ClipboardError("Clipboard copy operation failed");
+    textview::copySelection(m_model, clipboard());
 }
 
 void VerticalView::cutToClipboard()
 {
-    if (m_model.readOnly() || !m_model.hasSelection())
-        return;
-    // A failed copy throws before anything is deleted.
-    copyToClipboard();
-    edited(m_model.deleteSelection());
+    edited(textview::cutSelection(m_model, clipboard()));
 }
 
 void VerticalView::pasteFromClipboard()
 {
-    if (m_model.readOnly())
-        return;
-    const QMimeData *data = clipboard().mimeData(ClipboardMode::Clipboard);
-    if (!data)
-        throw textview::ClipboardError("Cannot open clipboard");
-    QByteArray bytes;
-    switch (textview::pastedText(*data, bytes)) {
-    case textview::PastedText::None:
-        return;
-    case textview::PastedText::Failed:
-        throw textview::ClipboardError("Clipboard paste operation failed.");
-    case textview::PastedText::Text:
-        edited(m_model.insertBytes(bytes));
-        return;
-    }
+    edited(textview::pasteText(m_model, clipboard(), ClipboardMode::Clipboard));
 }
 
 void VerticalView::undo()
@@ -144,14 +122,9 @@ void VerticalView::runUserCommand(const std::function<void()> &command)
 
 bool VerticalView::event(QEvent *event)
 {
-    // Keys the view acts on are not taken by the window's shortcuts while it has the focus.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (textview::keyActionOf(key).command != KeyCommand::None ||
-            !textview::typedText(key).isEmpty()) {
-            event->accept();
-            return true;
-        }
+    if (textview::isKeyTakenFromShortcuts(*event)) {
+        event->accept();
+        return true;
     }
     return QAbstractScrollArea::event(event);
 }
@@ -297,44 +270,24 @@ void VerticalView::keyPressEvent(QKeyEvent *event)
 
 void VerticalView::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (m_model.readOnly()) {
-        event->ignore();
+    const std::optional<bool> changed = textview::applyInputMethodEvent(m_model, *event, m_preedit);
+    if (!changed)
         return;
-    }
-    if (!event->commitString().isEmpty())
-        edited(m_model.insertBytes(gbk::fromUnicode(event->commitString())));
-    m_preedit = event->preeditString();
+    edited(*changed);
     viewport()->update();
-    event->accept();
 }
 
 QVariant VerticalView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    const auto unicodeOffset = [this](TextPos pos) {
-        if (m_document.lineCount() == 0)
-            return 0;
-        return int(gbk::toUnicode(m_document.line(pos.line).first(pos.offset)).size());
-    };
     switch (query) {
-    case Qt::ImEnabled:
-        return !m_model.readOnly();
     case Qt::ImCursorRectangle:
         return caretRect().translated(viewport()->pos());
     case Qt::ImFont:
         return m_font;
-    case Qt::ImCursorPosition:
-        return unicodeOffset(m_model.caret());
-    case Qt::ImAnchorPosition:
-        return m_model.anchor().line == m_model.caret().line ? unicodeOffset(m_model.anchor())
-                                                             : unicodeOffset(m_model.caret());
-    case Qt::ImSurroundingText:
-        return m_document.lineCount() == 0 ? QString()
-                                           : gbk::toUnicode(m_document.line(m_model.caret().line));
-    case Qt::ImCurrentSelection:
-        return gbk::toUnicode(m_model.selectedPieces().join('\n'));
-    case Qt::ImHints:
-        return int(Qt::ImhMultiLine);
     default:
-        return QAbstractScrollArea::inputMethodQuery(query);
+        break;
     }
+    if (std::optional<QVariant> answer = textview::inputMethodAnswer(query, m_model, m_document))
+        return *answer;
+    return QAbstractScrollArea::inputMethodQuery(query);
 }

@@ -3,12 +3,11 @@
 
 #include "gbk/codec.h"
 #include "textview/verticalview.h"
+#include "textview/viewcommands.h"
 
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleHints>
 
 #include <algorithm>
 
@@ -143,11 +142,7 @@ void VerticalView::contextMenuEvent(QContextMenuEvent *event)
 
 QPoint VerticalView::caretMenuPos() const
 {
-    const QRect caret = caretRect();
-    const QRect area = viewport()->rect();
-    const QPoint below(std::clamp(caret.left(), area.left(), area.right()),
-                       std::clamp(caret.bottom() + 1, area.top(), area.bottom()));
-    return viewport()->mapToGlobal(below);
+    return textview::menuPosBelowCaret(caretRect(), *viewport());
 }
 
 void VerticalView::focusInEvent(QFocusEvent *event)
@@ -159,25 +154,19 @@ void VerticalView::focusInEvent(QFocusEvent *event)
 void VerticalView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    m_blinkTimer.stop();
+    m_blink.stop();
     viewport()->update();
 }
 
 void VerticalView::restartBlink()
 {
-    m_caretShown = true;
-    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
-    if (hasFocus() && flash > 0)
-        m_blinkTimer.start(flash / 2, this);
-    else
-        m_blinkTimer.stop();
+    m_blink.restart(this, hasFocus());
     viewport()->update(caretRect().adjusted(-1, -1, 1, 1));
 }
 
 void VerticalView::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_blinkTimer.timerId()) {
-        m_caretShown = !m_caretShown;
+    if (m_blink.toggle(*event)) {
         viewport()->update(caretRect().adjusted(-1, -1, 1, 1));
         return;
     }
@@ -247,7 +236,7 @@ void VerticalView::paintCaret(QPainter &painter) const
         if (hasFocus())
             painter.fillRect(QRect(caret.left(), box.bottom() + 1, m_textHeight, kCaretThickness),
                              ink);
-    } else if (hasFocus() && m_caretShown) {
+    } else if (hasFocus() && m_blink.shown()) {
         painter.fillRect(caret, ink);
     }
 }
