@@ -7,8 +7,8 @@
 #include "app/messagebox.h"
 #include "controls/flatscrollbar.h"
 
+#include "programcase.h"
 #include "windowdriver.h"
-#include "windowscratch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,45 +78,30 @@ private slots:
     void rightClickInTheReaderOpensItsSkinnedEditMenu();
 
 private:
-    std::unique_ptr<WindowScratch> m_folder;
-    std::unique_ptr<TForm1> m_form;
-    QList<app::MessageBoxRequest> m_messages;
+    ProgramCase m_program;
 };
 
 void TestForm3::initTestCase()
 {
-    app::registerFontSubstitutions();
-    app::setMessageHook([this](const app::MessageBoxRequest &r) { m_messages.append(r); });
+    m_program.recordMessages();
 }
 
 void TestForm3::init()
 {
-    m_messages.clear();
-    m_folder = std::make_unique<WindowScratch>();
-    QVERIFY(m_folder->isValid());
-    putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
-    QByteArray text = "abc def ghi\r\n";
-    for (int i = 2; i <= 200; ++i)
-        text += "line " + QByteArray::number(i) + "\r\n";
-    putFile(QStringLiteral("Tem/00.dat"), text);
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_program.messages.clear();
+    QVERIFY(m_program.start("abc def ghi\r\n" + numberedLines(2, 200)));
+    m_program.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_program.form.get()));
 }
 
 void TestForm3::cleanup()
 {
-    m_form.reset();
-    QVERIFY(!Form1);
-    QVERIFY(!Form3);
-    QVERIFY(m_messages.isEmpty());
-    m_folder.reset();
+    m_program.finish();
 }
 
 void TestForm3::readerTakesFaceSizeAndBackgroundButNotColourStyleOrSpacing()
 {
-    TSynEditor *main = m_form->memo3;
+    TSynEditor *main = m_program.form->memo3;
     main->setFontName("\xba\xda\xcc\xe5"); // 黑体
     main->setFontSize(24);
     main->setFontStyle(fsBold);
@@ -156,7 +141,7 @@ void TestForm3::readerTakesFaceSizeAndBackgroundButNotColourStyleOrSpacing()
             Form3->grab().save(qEnvironmentVariable("ODELANE_TEST_GRAB"));
         Form3->close();
     });
-    m_form->memo3DblClick(main);
+    m_program.form->memo3DblClick(main);
     QVERIFY(!seen);
 
     // What the user sees: yellow paper, silver rules under the rows, dark text that is not red.
@@ -172,7 +157,7 @@ void TestForm3::readerTakesFaceSizeAndBackgroundButNotColourStyleOrSpacing()
 
 void TestForm3::readerShowsTheMainTextWithItsEditsAndDropsItsOwn()
 {
-    TSynEditor *main = m_form->memo3;
+    TSynEditor *main = m_program.form->memo3;
     main->setFocus();
     main->setCaretXY({1, 1});
     QTest::keyClicks(main, "typed ");
@@ -188,7 +173,7 @@ void TestForm3::readerShowsTheMainTextWithItsEditsAndDropsItsOwn()
         QCOMPARE(main->lines(), mainLines);
         Form3->close();
     });
-    m_form->memo3DblClick(main);
+    m_program.form->memo3DblClick(main);
     QCOMPARE(main->lines(), mainLines);
 
     // The next opening starts again from the main text.
@@ -196,7 +181,7 @@ void TestForm3::readerShowsTheMainTextWithItsEditsAndDropsItsOwn()
         QCOMPARE(Form3->memo3->lines(), mainLines);
         Form3->close();
     });
-    m_form->memo3DblClick(main);
+    m_program.form->memo3DblClick(main);
 }
 
 void TestForm3::eachOpeningIsAFreshWindowAtTheTop()
@@ -213,7 +198,7 @@ void TestForm3::eachOpeningIsAFreshWindowAtTheTop()
         QVERIFY(reader->topRow() > 1);
         Form3->close();
     });
-    m_form->memo3DblClick(m_form->memo3);
+    m_program.form->memo3DblClick(m_program.form->memo3);
     QVERIFY(!first);
 
     whenModalShows([&](QWidget *) {
@@ -223,7 +208,7 @@ void TestForm3::eachOpeningIsAFreshWindowAtTheTop()
         QCOMPARE(reader->verticalScrollBar()->value(), 0);
         Form3->close();
     });
-    m_form->memo3DblClick(m_form->memo3);
+    m_program.form->memo3DblClick(m_program.form->memo3);
 }
 
 void TestForm3::frameOffersOnlyClosingAndCountsAsNormal()
@@ -247,7 +232,7 @@ void TestForm3::frameOffersOnlyClosingAndCountsAsNormal()
         QTest::mouseClick(Form3, Qt::LeftButton, {}, frame->buttonRect("cmclose").center());
         closed = !Form3->isVisible();
     });
-    m_form->memo3DblClick(m_form->memo3);
+    m_program.form->memo3DblClick(m_program.form->memo3);
     QVERIFY(closed);
 }
 
@@ -263,7 +248,7 @@ void TestForm3::doubleClickOpensAndClosesAfterSelectingAWord()
 {
     QFETCH(bool, inMargin);
     QFETCH(bool, wordSelected);
-    TSynEditor *main = m_form->memo3;
+    TSynEditor *main = m_program.form->memo3;
     const auto where = [inMargin](TSynEditor *view) {
         return inMargin ? marginPoint(view) : textPoint(view);
     };
@@ -297,7 +282,7 @@ void TestForm3::readerScrollBarIsFlat()
 
 void TestForm3::rightClickInTheReaderOpensItsSkinnedEditMenu()
 {
-    TSynEditor *main = m_form->memo3;
+    TSynEditor *main = m_program.form->memo3;
     const QList<QByteArray> mainLines = main->lines();
     bool edited = false;
     whenModalShows([&](QWidget *) {
@@ -313,7 +298,7 @@ void TestForm3::rightClickInTheReaderOpensItsSkinnedEditMenu()
         QTRY_VERIFY(!QApplication::activePopupWidget());
         Form3->close();
     });
-    m_form->memo3DblClick(main);
+    m_program.form->memo3DblClick(main);
     QVERIFY(edited);
     QCOMPARE(main->lines(), mainLines);
 }

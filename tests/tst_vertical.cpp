@@ -15,8 +15,8 @@
 #include "textview/columnlayout.h"
 #include "textview/verticalview.h"
 
+#include "programcase.h"
 #include "windowdriver.h"
-#include "windowscratch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,6 +164,14 @@ QByteArray settingsBytes()
     return fileBytes(QStringLiteral("Vaviz.ini"));
 }
 
+// Shows a reading window in the vertical layout; false when it never showed.
+bool showVertically(TForm3 &reader)
+{
+    reader.setVertical(true);
+    reader.show();
+    return QTest::qWaitForWindowExposed(&reader);
+}
+
 std::optional<QByteArray> rememberedLayout()
 {
     return settings::profileValue(settingsBytes(), TForm3::kLayoutSection, TForm3::kVerticalKey);
@@ -201,28 +209,22 @@ private slots:
     void matchesAreMarkedInVerticalLayout();
 
 private:
-    std::unique_ptr<WindowScratch> m_folder;
-    std::unique_ptr<TForm1> m_form;
-    QList<app::MessageBoxRequest> m_messages;
+    ProgramCase m_program;
 };
 
 void TestVertical::initTestCase()
 {
-    app::registerFontSubstitutions();
-    app::setMessageHook([this](const app::MessageBoxRequest &r) { m_messages.append(r); });
+    m_program.recordMessages();
 }
 
 void TestVertical::init()
 {
-    m_messages.clear();
+    m_program.messages.clear();
 }
 
 void TestVertical::cleanup()
 {
-    m_form.reset();
-    QVERIFY(!Form3);
-    QVERIFY(m_messages.isEmpty());
-    m_folder.reset();
+    m_program.finish();
 }
 
 void TestVertical::columnsBreakAtTheHeightAndHangClosingPunctuation_data()
@@ -636,14 +638,8 @@ void TestVertical::bracketsLieAcrossTheColumn()
 
 void TestVertical::layoutSwitchesByKeyAndMenuAndIsRemembered()
 {
-    m_folder = std::make_unique<WindowScratch>();
-    QVERIFY(m_folder->isValid());
-    putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
-    putFile(QStringLiteral("Tem/00.dat"), gbkOf(u"春眠不觉晓，处处闻啼鸟。\r\n"));
     const QByteArray before = "[Font]\r\nsize1=9\r\n";
-    putFile(QStringLiteral("Vaviz.ini"), before);
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
+    QVERIFY(m_program.start(gbkOf(u"春眠不觉晓，处处闻啼鸟。\r\n"), before));
 
     {
         TForm3 reader;
@@ -704,15 +700,10 @@ void TestVertical::layoutSwitchesByKeyAndMenuAndIsRemembered()
 
 void TestVertical::readerReadsAndEditsVerticallyAndClosesOnDoubleClick()
 {
-    m_folder = std::make_unique<WindowScratch>();
-    QVERIFY(m_folder->isValid());
-    putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
-    putFile(QStringLiteral("Tem/00.dat"), "abc def ghi\r\nsecond line\r\n");
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    TSynEditor *main = m_form->memo3;
+    QVERIFY(m_program.start("abc def ghi\r\nsecond line\r\n"));
+    m_program.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_program.form.get()));
+    TSynEditor *main = m_program.form->memo3;
     main->setColor(0x00FFFF);
     const QList<QByteArray> mainLines = main->lines();
 
@@ -735,27 +726,17 @@ void TestVertical::readerReadsAndEditsVerticallyAndClosesOnDoubleClick()
         QCOMPARE(Form3->memo3->selText(), QByteArray("xabc"));
         stillOpen = Form3->isVisible();
     });
-    m_form->memo3DblClick(main);
+    m_program.form->memo3DblClick(main);
     QVERIFY(!stillOpen);
     QCOMPARE(main->lines(), mainLines);
 }
 
 void TestVertical::menuCommandInVerticalLayoutKeepsTheCaretInView()
 {
-    m_folder = std::make_unique<WindowScratch>();
-    QVERIFY(m_folder->isValid());
-    putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
-    QByteArray text;
-    for (int i = 1; i <= 300; ++i)
-        text += "line " + QByteArray::number(i) + "\r\n";
-    putFile(QStringLiteral("Tem/00.dat"), text);
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
+    QVERIFY(m_program.start(numberedLines(1, 300)));
 
     TForm3 reader;
-    reader.setVertical(true);
-    reader.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&reader));
+    QVERIFY(showVertically(reader));
     VerticalView *view = reader.verticalView();
     QVERIFY(view->columnCount() > view->columnsInWindow());
     QCOMPARE(view->firstColumn(), 0);
@@ -771,20 +752,10 @@ void TestVertical::menuCommandInVerticalLayoutKeepsTheCaretInView()
 
 void TestVertical::findInVerticalLayoutTurnsToTheMatch()
 {
-    m_folder = std::make_unique<WindowScratch>();
-    QVERIFY(m_folder->isValid());
-    putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
-    QByteArray text;
-    for (int i = 1; i <= 300; ++i)
-        text += "line " + QByteArray::number(i) + "\r\n";
-    putFile(QStringLiteral("Tem/00.dat"), text);
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
+    QVERIFY(m_program.start(numberedLines(1, 300)));
 
     TForm3 reader;
-    reader.setVertical(true);
-    reader.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&reader));
+    QVERIFY(showVertically(reader));
     VerticalView *view = reader.verticalView();
     QCOMPARE(view->firstColumn(), 0);
     // Ctrl+F in the vertical view opens the find window; F3 there finds the match far on.
@@ -803,9 +774,6 @@ void TestVertical::findInVerticalLayoutTurnsToTheMatch()
 
 void TestVertical::poemChosenInVerticalLayoutOpensTheWindowAtItsTitle()
 {
-    m_folder = std::make_unique<WindowScratch>();
-    QVERIFY(m_folder->isValid());
-    putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
     // 60 poems of a title and six verses after a blank line: the title of row r is line 3 + 8r.
     QByteArray text = "poet\r\nlife\r\n";
     for (int i = 1; i <= 60; ++i) {
@@ -813,14 +781,10 @@ void TestVertical::poemChosenInVerticalLayoutOpensTheWindowAtItsTitle()
         for (int k = 0; k < 6; ++k)
             text += "verse\r\n";
     }
-    putFile(QStringLiteral("Tem/00.dat"), text);
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
+    QVERIFY(m_program.start(text));
 
     TForm3 reader;
-    reader.setVertical(true);
-    reader.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&reader));
+    QVERIFY(showVertically(reader));
     VerticalView *view = reader.verticalView();
     QVERIFY(view->columnsInWindow() > 7);
     reader.findController()->openPoemList();
@@ -838,18 +802,11 @@ void TestVertical::poemChosenInVerticalLayoutOpensTheWindowAtItsTitle()
 
 void TestVertical::matchesAreMarkedInVerticalLayout()
 {
-    m_folder = std::make_unique<WindowScratch>();
-    QVERIFY(m_folder->isValid());
-    putFile(QStringLiteral("Data/Odelane/list.txt"), "one\r\n");
-    putFile(QStringLiteral("Tem/00.dat"), "xx moon\r\nnothing\r\nmoon\r\n");
-    m_form = std::make_unique<TForm1>();
-    Form1 = m_form.get();
-    m_form->memo3->setColor(0xFFFFFF);
+    QVERIFY(m_program.start("xx moon\r\nnothing\r\nmoon\r\n"));
+    m_program.form->memo3->setColor(0xFFFFFF);
 
     TForm3 reader;
-    reader.setVertical(true);
-    reader.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&reader));
+    QVERIFY(showVertically(reader));
     VerticalView *view = reader.verticalView();
     const QColor mark(TSynEditor::kFindMarkColor);
     const auto markPixels = [&](int line) {
