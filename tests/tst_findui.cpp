@@ -510,11 +510,22 @@ void TestFindUi::queryAndTickBoxAreRememberedInTheirOwnSection()
     {
         TForm1 form;
         showActive(&form);
-        form.findController()->openFind();
+        form.findController()->openAnthologyFind();
         QCOMPARE(form.findController()->findWindow()->query(), QStringLiteral("明月"));
+        QVERIFY(form.findController()->findWindow()->anthology());
         form.findController()->findWindow()->close();
     }
     QCOMPARE(fileBytes(QStringLiteral("Vaviz.ini")), written);
+    // Ctrl+F finds in the text even after a search of the anthology.
+    {
+        TForm1 form;
+        showActive(&form);
+        form.memo3->setFocus();
+        QTest::keyClick(form.memo3, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(form.findController()->findWindow());
+        QCOMPARE(form.findController()->findWindow()->query(), QStringLiteral("明月"));
+        QVERIFY(!form.findController()->findWindow()->anthology());
+    }
     {
         TForm1 form;
         showActive(&form);

@@ -70,6 +70,8 @@ FindWindow *FindController::ensureFindWindow()
 
 void FindController::openFind()
 {
+    // Ctrl+F and 查找... find in the text, whatever the window searched last.
+    ensureFindWindow()->setAnthology(false);
     bringUpFindWindow();
 }
 
