@@ -58,6 +58,10 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
             m_vertical->turnToCaretLine();
     });
     m_find = findui::attachFind(this, memo3, {});
+    m_find->setSelectionOnScreen([this] {
+        return isVertical() ? findui::selectionOnScreen(*m_vertical)
+                            : findui::selectionOnScreen(*memo3);
+    });
     app::runHandler([this] { FormCreate(this); });
 }
 

@@ -5,6 +5,7 @@
 #include "app/messagebox.h"
 #include "findui/findcontroller.h"
 #include "findui/poemlist.h"
+#include "findui/windowlook.h"
 #include "gbk/codec.h"
 #include "settings/profilefile.h"
 #include "skin/skinmenu.h"
@@ -19,6 +20,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -133,6 +135,8 @@ private slots:
     void editMenuOffersFindingAndThePoemList();
     void queryAndTickBoxAreRememberedInTheirOwnSection();
     void pastedQueryOfSeveralLinesStaysOnItsOwnLine();
+    void windowMovesOffTheMatchItCovers_data();
+    void windowMovesOffTheMatchItCovers();
 
 private:
     std::unique_ptr<WindowScratch> m_folder;
@@ -561,6 +565,39 @@ void TestFindUi::pastedQueryOfSeveralLinesStaysOnItsOwnLine()
     QCOMPARE(settings::profileValue(written, "Find", "anthology"), std::optional(QByteArray("1")));
     QCOMPARE(settings::profileValue(written, "Temp", "item1"), std::nullopt);
     QCOMPARE(written.count('\n'), written.count("\r\n"));
+}
+
+void TestFindUi::windowMovesOffTheMatchItCovers_data()
+{
+    // Offsets from the work area's top left; the window is 300 x 120 at (300, 200), and moves
+    // the least way that uncovers the match, keeping 8 pixels from it.
+    QTest::addColumn<QRect>("match");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("uncovered: stays") << QRect(50, 50, 40, 20) << QPoint(300, 200);
+    QTest::newRow("under its left edge: right of it")
+        << QRect(290, 250, 20, 20) << QPoint(310 + 8, 200);
+    QTest::newRow("under its right edge: left of it")
+        << QRect(590, 250, 20, 20) << QPoint(590 - 8 - 300, 200);
+    QTest::newRow("a long row under its middle: above it")
+        << QRect(100, 300, 600, 16) << QPoint(300, 300 - 8 - 120);
+    QTest::newRow("a long row near its top: below it")
+        << QRect(0, 210, 800, 16) << QPoint(300, 210 + 16 + 8);
+    QTest::newRow("the whole work area: stays") << QRect(-10, -10, 5000, 5000) << QPoint(300, 200);
+}
+
+void TestFindUi::windowMovesOffTheMatchItCovers()
+{
+    QFETCH(QRect, match);
+    QFETCH(QPoint, expected);
+    QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    window.setFixedSize(300, 120);
+    const QRect area = window.screen()->availableGeometry();
+    QVERIFY(area.width() >= 800 && area.height() >= 600);
+    window.move(area.topLeft() + QPoint(300, 200));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    findui::keepClearOf(&window, match.translated(area.topLeft()));
+    QCOMPARE(window.frameGeometry().topLeft(), area.topLeft() + expected);
 }
 
 QTEST_MAIN(TestFindUi)

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "findui/findcontroller.h"
+#include "findui/windowlook.h"
 #include "skin/skinmenu.h"
 
 #include "app/fontsubstitutions.h"
@@ -24,6 +25,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -130,18 +132,24 @@ QImage grabPage(VerticalView &view)
     return image;
 }
 
-// A clipboard of the test's own, holding what the view gave it.
+// A clipboard of the test's own, holding what the view gave it; with hasSelection, a desktop
+// with a selection of its own as X11 has.
 class FakeClipboard : public textview::ClipboardAccess {
 public:
     std::unique_ptr<QMimeData> content = std::make_unique<QMimeData>();
+    std::unique_ptr<QMimeData> selection = std::make_unique<QMimeData>();
+    bool hasSelection = false;
 
-    const QMimeData *mimeData(textview::ClipboardMode) override { return content.get(); }
-    bool setMimeData(std::unique_ptr<QMimeData> data, textview::ClipboardMode) override
+    const QMimeData *mimeData(textview::ClipboardMode mode) override
     {
-        content = std::move(data);
+        return mode == textview::ClipboardMode::Selection ? selection.get() : content.get();
+    }
+    bool setMimeData(std::unique_ptr<QMimeData> data, textview::ClipboardMode mode) override
+    {
+        (mode == textview::ClipboardMode::Selection ? selection : content) = std::move(data);
         return true;
     }
-    bool supportsSelection() const override { return false; }
+    bool supportsSelection() const override { return hasSelection; }
 };
 
 // Clicks the item of the open pop-up menu whose caption (before its key) is `caption`.
@@ -195,6 +203,8 @@ private slots:
     void keysMoveInReadingOrder();
     void editingKeysAndInputMethodWorkOnTheSharedText();
     void mouseSelectsDoubleClicksAndTurnsPages();
+    void selectionIsTheDesktopsAndTheMiddleButtonPastesIt();
+    void selectionIsDraggedToANewPlace();
 
     void pageStartsAtTheRightWithPunctuationUpperRight();
     void latinLetterIsTurnedAQuarter();
@@ -530,6 +540,92 @@ void TestVertical::mouseSelectsDoubleClicksAndTurnsPages()
     QCOMPARE(menus, QList<QPoint>{view.viewport()->mapToGlobal(from)});
 }
 
+void TestVertical::selectionIsTheDesktopsAndTheMiddleButtonPastesIt()
+{
+    VerticalPage page({gbkOf(u"春眠不觉晓"), gbkOf(u"处处闻啼鸟")}, 10, 3);
+    VerticalView &view = *page.view;
+    FakeClipboard clipboard;
+    clipboard.hasSelection = true;
+    view.setClipboardAccess(&clipboard);
+    const auto at = [&view](BufferCoord pos) {
+        return view.pointFromPos(pos) + QPoint(view.columnPitch() / 2, 1);
+    };
+    const auto desktopSelection = [&] {
+        return clipboard.selection->data(textview::kGbkMimeType);
+    };
+
+    // Text selected with the mouse, by a double click or by keys is offered to other programs.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at({1, 5}));
+    QTest::mouseMove(view.viewport(), at({1, 9}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at({1, 9}));
+    QCOMPARE(desktopSelection(), gbkOf(u"不觉"));
+    doubleClick(view.viewport(), at({2, 3}));
+    QCOMPARE(desktopSelection(), gbkOf(u"处处闻啼鸟"));
+    page.setCaret({1, 1});
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(desktopSelection(), gbkOf(u"春"));
+    QVERIFY(clipboard.content->formats().isEmpty());
+
+    // The middle button puts the desktop's selection where it is released, as one step.
+    clipboard.selection = std::make_unique<QMimeData>();
+    clipboard.selection->setText(QStringLiteral("秋"));
+    QTest::mouseClick(view.viewport(), Qt::MiddleButton, {}, at({2, 5}));
+    QCOMPARE(page.editor.lines().last(), gbkOf(u"处处秋闻啼鸟"));
+    QCOMPARE(page.editor.caretXY(), (BufferCoord{2, 7}));
+    view.undo();
+    QCOMPARE(page.editor.lines().last(), gbkOf(u"处处闻啼鸟"));
+
+    // Nothing goes in when the desktop has no selection of text, or in a read-only text.
+    clipboard.selection = std::make_unique<QMimeData>();
+    QTest::mouseClick(view.viewport(), Qt::MiddleButton, {}, at({2, 5}));
+    clipboard.selection->setText(QStringLiteral("秋"));
+    page.editor.setReadOnly(true);
+    QTest::mouseClick(view.viewport(), Qt::MiddleButton, {}, at({2, 5}));
+    QCOMPARE(page.editor.lines(), (QList<QByteArray>{gbkOf(u"春眠不觉晓"), gbkOf(u"处处闻啼鸟")}));
+    QVERIFY(!page.editor.canUndo());
+}
+
+void TestVertical::selectionIsDraggedToANewPlace()
+{
+    const QList<QByteArray> before{gbkOf(u"春眠不觉晓"), gbkOf(u"处处闻啼鸟")};
+    VerticalPage page(before, 10, 3);
+    VerticalView &view = *page.view;
+    const auto at = [&view](BufferCoord pos) {
+        return view.pointFromPos(pos) + QPoint(view.columnPitch() / 2, view.byteHeight() / 2);
+    };
+    page.editor.setSelection({1, 1}, {1, 5}); // 春眠
+    view.modelChanged();
+
+    // Pressed on the selection and moved: the selection goes where the button is released,
+    // and stays selected there.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at({1, 1}));
+    QTest::mouseMove(view.viewport(), at({1, 9}));
+    QTest::mouseMove(view.viewport(), at({2, 5}));
+    QCOMPARE(view.viewport()->cursor().shape(), Qt::DragMoveCursor);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at({2, 5}));
+    QCOMPARE(page.editor.lines(), (QList<QByteArray>{gbkOf(u"不觉晓"), gbkOf(u"处处春眠闻啼鸟")}));
+    QCOMPARE(page.editor.selText(), gbkOf(u"春眠"));
+    QCOMPARE(view.viewport()->cursor().shape(), Qt::IBeamCursor);
+    view.undo();
+    QCOMPARE(page.editor.lines(), before);
+
+    // Escape during a drag ends it: the release moves nothing.
+    page.editor.setSelection({1, 1}, {1, 5});
+    view.modelChanged();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at({1, 3}));
+    QTest::mouseMove(view.viewport(), at({1, 9}));
+    QTest::mouseMove(view.viewport(), at({2, 5}));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCOMPARE(view.viewport()->cursor().shape(), Qt::IBeamCursor);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at({2, 5}));
+    QCOMPARE(page.editor.lines(), before);
+
+    // A click on the selection without moving only places the caret.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at({1, 3}));
+    QVERIFY(!page.editor.selAvail());
+    QVERIFY(!page.editor.canUndo());
+}
+
 void TestVertical::pageStartsAtTheRightWithPunctuationUpperRight()
 {
     VerticalPage page({gbkOf(u"春眠，")}, 10, 5);
@@ -770,6 +866,12 @@ void TestVertical::findInVerticalLayoutTurnsToTheMatch()
     QVERIFY(column >= view->firstColumn());
     QVERIFY(column < view->firstColumn() + view->columnsInWindow());
     QVERIFY(view->firstColumn() > 0);
+    // The match stands at the window's right edge, where the find window first sat over the
+    // full-screen reader: the find window has moved off it.
+    const QRect match = findui::selectionOnScreen(*view);
+    QVERIFY(!match.isEmpty());
+    QVERIFY(!find->frameGeometry().intersects(match));
+    QVERIFY(find->screen()->availableGeometry().contains(find->frameGeometry()));
 }
 
 void TestVertical::poemChosenInVerticalLayoutOpensTheWindowAtItsTitle()

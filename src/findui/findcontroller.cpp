@@ -50,11 +50,21 @@ FindController::FindController(QWidget *window, TSynEditor *view, AnthologyChoos
 
 FindController::~FindController() = default;
 
+void FindController::setSelectionOnScreen(SelectionOnScreen where)
+{
+    m_selectionOnScreen = std::move(where);
+    if (m_findWindow)
+        m_findWindow->setSelectionOnScreen(m_selectionOnScreen);
+    if (m_poemList)
+        m_poemList->setSelectionOnScreen(m_selectionOnScreen);
+}
+
 FindWindow *FindController::ensureFindWindow()
 {
     if (m_findWindow)
         return m_findWindow;
     m_findWindow = new FindWindow(m_view, m_chooser, m_window);
+    m_findWindow->setSelectionOnScreen(m_selectionOnScreen);
     if (m_settings && !m_settingsRead) {
         m_settingsRead = true;
         m_savedQuery = m_settings->readString(kSection, kQueryKey, "");
@@ -99,8 +109,10 @@ void FindController::bringUpFindWindow()
 
 void FindController::openPoemList()
 {
-    if (!m_poemList)
+    if (!m_poemList) {
         m_poemList = new PoemListWindow(m_view, m_window);
+        m_poemList->setSelectionOnScreen(m_selectionOnScreen);
+    }
     bringUp(m_poemList);
     m_poemList->findChild<QLineEdit *>(QStringLiteral("poemFilter"))->setFocus();
 }

@@ -37,6 +37,10 @@ public:
     // or the find window when there is no query yet.
     void findAgain(bool backward);
 
+    // Where the window's text shows its selection, for a window whose text is not always in
+    // `view` (the reading window's columns): the find window and the poem list keep clear of it.
+    void setSelectionOnScreen(SelectionOnScreen where);
+
     // 查找..., 在全集中查找... (when the anthology is offered) and 目录..., for the view's menu.
     void addMenuItems(QMenu &menu);
 
@@ -55,6 +59,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<TSynEditor> m_view;
     AnthologyChooser m_chooser;
+    SelectionOnScreen m_selectionOnScreen;
     settings::ProfileFile *m_settings;
     QPointer<FindWindow> m_findWindow;
     QPointer<PoemListWindow> m_poemList;

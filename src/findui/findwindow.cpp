@@ -220,6 +220,7 @@ bool FindWindow::step(bool backward)
     }
     showHit(m_view, *hit);
     setStatus(wrapped ? (backward ? kWrappedAtStart : kWrappedAtEnd) : QString());
+    uncoverSelection();
     return true;
 }
 
@@ -267,8 +268,17 @@ void FindWindow::chooseHit(int row)
         return;
     }
     // The entry file loads as the index read it, so the hit is where the index found it.
-    if (shown && m_view && hit.line < m_view->document().lineCount())
+    if (shown && m_view && hit.line < m_view->document().lineCount()) {
         showHit(m_view, {hit.line, hit.column, hit.length});
+        uncoverSelection();
+    }
+}
+
+void FindWindow::uncoverSelection()
+{
+    if (!isVisible() || !m_view)
+        return;
+    keepClearOf(this, m_selectionOnScreen ? m_selectionOnScreen() : selectionOnScreen(*m_view));
 }
 
 void FindWindow::stepHits(bool backward)

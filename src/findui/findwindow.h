@@ -1,6 +1,7 @@
 #pragma once
 
 #include "find/search.h"
+#include "findui/windowlook.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -74,6 +75,10 @@ public:
     // In the anthology: moves to the next or previous listed hit and shows it.
     void stepHits(bool backward);
 
+    // Where the view that shows the text shows its selection: the window moves off a match it
+    // would cover. Unset: the view's own rows.
+    void setSelectionOnScreen(SelectionOnScreen where) { m_selectionOnScreen = std::move(where); }
+
     // The line under the buttons: a notice, the anthology's count, or nothing.
     QString statusText() const;
     int listedHits() const;
@@ -93,6 +98,8 @@ protected:
 
 private:
     bool step(bool backward);
+    // Moves the window off the match it would cover.
+    void uncoverSelection();
     void queryEdited();
     void anthologyToggled();
     void updateMarks();
@@ -100,6 +107,7 @@ private:
     void fitHeight();
 
     QPointer<TSynEditor> m_view;
+    SelectionOnScreen m_selectionOnScreen;
     AnthologyChooser m_chooser;
     controls::FlatEdit *m_searchBox;
     controls::PushButton *m_nextButton;

@@ -160,6 +160,8 @@ void PoemListWindow::goToItemLine(int line)
     const BufferCoord start{line + 1, 1};
     m_view->setCaretXY(start);
     m_view->setTopRow(m_view->rowOfPos(start));
+    if (isVisible())
+        keepClearOf(this, m_selectionOnScreen ? m_selectionOnScreen() : selectionOnScreen(*m_view));
 }
 
 bool PoemListWindow::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "findui/windowlook.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -34,6 +36,9 @@ public:
     // Goes to the title in shown row `row`.
     void chooseRow(int row);
     void setFilter(const QString &text);
+    // Where the view that shows the text shows its caret: the window moves off a chosen title it
+    // would cover. Unset: the view's own rows.
+    void setSelectionOnScreen(SelectionOnScreen where) { m_selectionOnScreen = std::move(where); }
     // The line under the list: how many poems are shown, or why none are.
     QString statusText() const;
     skin::SkinForm *frame() const { return m_frame; }
@@ -48,6 +53,7 @@ private:
     void goToItemLine(int line);
 
     QPointer<TSynEditor> m_view;
+    SelectionOnScreen m_selectionOnScreen;
     controls::FlatEdit *m_filterBox;
     QListWidget *m_list;
     QLabel *m_status;

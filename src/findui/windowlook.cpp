@@ -1,12 +1,15 @@
 #include "findui/windowlook.h"
 
 #include "skin/skinform.h"
+#include "textview/tsyneditor.h"
+#include "textview/verticalview.h"
 
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 
 namespace findui {
 
@@ -34,6 +37,89 @@ skin::SkinForm *dressSmallWindow(QWidget *window)
     window->setPalette(pal);
     window->setAutoFillBackground(true);
     return skin::dressWindow(window, {});
+}
+
+namespace {
+
+QRect workAreaOf(const QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// `rect` moved by the least distance that puts it inside `area` (its top left when it is larger).
+QRect keptInside(QRect rect, const QRect &area)
+{
+    if (!area.isValid())
+        return rect;
+    rect.moveLeft(std::clamp(rect.left(), area.left(),
+                             std::max(area.left(), area.right() + 1 - rect.width())));
+    rect.moveTop(std::clamp(rect.top(), area.top(),
+                            std::max(area.top(), area.bottom() + 1 - rect.height())));
+    return rect;
+}
+
+// The cells from `begin` to `end` of a view, each a `cell`-sized box at its pointFromPos,
+// clipped to the viewport and mapped to the screen.
+template <typename View> QRect shownSpan(const View &view, QSize cell)
+{
+    const QWidget *viewport = view.viewport();
+    if (!view.isVisible() || !viewport)
+        return {};
+    const BufferCoord begin = view.editor().blockBegin();
+    const BufferCoord end = view.editor().blockEnd();
+    const QRect area = QRect(view.pointFromPos(begin), cell) | QRect(view.pointFromPos(end), cell);
+    const QRect shown = area & viewport->rect();
+    if (shown.isEmpty())
+        return {};
+    return {viewport->mapToGlobal(shown.topLeft()), shown.size()};
+}
+
+// TSynEditor as the template above wants it: its own editor.
+struct RowsView {
+    const TSynEditor &view;
+    bool isVisible() const { return view.isVisible(); }
+    const QWidget *viewport() const { return view.viewport(); }
+    const TSynEditor &editor() const { return view; }
+    QPoint pointFromPos(BufferCoord position) const { return view.pointFromPos(position); }
+};
+
+} // namespace
+
+QRect selectionOnScreen(const TSynEditor &view)
+{
+    return shownSpan(RowsView{view}, QSize(2 * view.cellWidth(), view.rowHeight()));
+}
+
+QRect selectionOnScreen(const VerticalView &view)
+{
+    return shownSpan(view, QSize(view.columnPitch(), 2 * view.byteHeight()));
+}
+
+void keepClearOf(QWidget *window, const QRect &area)
+{
+    const QRect now = window->frameGeometry();
+    if (area.isEmpty() || !now.intersects(area))
+        return;
+    const QRect workArea = workAreaOf(window);
+    const QPoint candidates[] = {
+        {area.left() - kGap - now.width(), now.top()},
+        {area.right() + 1 + kGap, now.top()},
+        {now.left(), area.top() - kGap - now.height()},
+        {now.left(), area.bottom() + 1 + kGap},
+    };
+    QPoint best = now.topLeft();
+    int bestDistance = INT_MAX;
+    for (const QPoint &candidate : candidates) {
+        const QRect place = keptInside(QRect(candidate, now.size()), workArea);
+        const int distance = (place.topLeft() - now.topLeft()).manhattanLength();
+        if (!place.intersects(area) && distance < bestDistance) {
+            best = place.topLeft();
+            bestDistance = distance;
+        }
+    }
+    // move() places the frame's top left, as frameGeometry() reports it.
+    window->move(best);
 }
 
 void placeBesideOwner(QWidget *window, const QWidget *owner)

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
+
+#include <functional>
 
 class QWidget;
+class TSynEditor;
+class VerticalView;
 
 namespace skin {
 class SkinForm;
@@ -21,5 +26,16 @@ skin::SkinForm *dressSmallWindow(QWidget *window);
 // has room, so that the text stays in sight; otherwise near the owner's top right corner, inside
 // it, where it covers the least of the text. Always within the owner's work area.
 void placeBesideOwner(QWidget *window, const QWidget *owner);
+
+// Where a view shows its selection (or its caret), in global coordinates; empty when it is out
+// of sight. A find window keeps clear of it.
+using SelectionOnScreen = std::function<QRect()>;
+QRect selectionOnScreen(const TSynEditor &view);
+QRect selectionOnScreen(const VerticalView &view);
+
+// When `window` covers `area`, moves it the shortest way (left, right, above or below the area)
+// to a place within its work area where it covers none of it; leaves it where it is otherwise,
+// or when no such place exists.
+void keepClearOf(QWidget *window, const QRect &area);
 
 } // namespace findui

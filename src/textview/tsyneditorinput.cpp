@@ -191,12 +191,7 @@ void TSynEditor::pasteFrom(ClipboardMode mode)
 
 void TSynEditor::publishSelection()
 {
-    if (!selAvail() || !clipboard().supportsSelection())
-        return;
-    // The desktop's selection is a convenience beside the clipboard: when the system refuses
-    // it, the user's text and clipboard are as they were, so nothing is reported.
-    clipboard().setMimeData(textview::clipboardData(m_model.selectedBytes()),
-                            ClipboardMode::Selection);
+    textview::publishSelection(m_model, clipboard());
 }
 
 void TSynEditor::runUserCommand(const std::function<void()> &command)

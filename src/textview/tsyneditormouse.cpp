@@ -145,16 +145,9 @@ void TSynEditor::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::MiddleButton && m_mouseMode == MouseMode::None) {
-        // As X11 text views do: the desktop's selection goes in where the button was released,
-        // as one undo step.
-        if (m_model.readOnly() || !clipboard().supportsSelection())
-            return;
         runUserCommand([&] {
-            const QMimeData *data = clipboard().mimeData(textview::ClipboardMode::Selection);
-            if (data && !textview::offersText(*data))
-                return;
-            moveCaret(placeAtPoint(point), false);
-            pasteFrom(textview::ClipboardMode::Selection);
+            edited(textview::pasteDesktopSelection(m_model, clipboard(),
+                                                   [&] { moveCaret(placeAtPoint(point), false); }));
         });
         return;
     }

@@ -266,8 +266,7 @@ void VerticalView::textReset()
 {
     m_caretAtEndFor = {-1, -1};
     m_goalY = -1;
-    m_selecting = false;
-    m_autoScrollTimer.stop();
+    endMouseMode();
     m_firstColumn = 0;
     columnsChanged();
     viewport()->update();

@@ -118,6 +118,9 @@ private:
         textview::TextPos pos;
         bool atColumnEnd = false;
     };
+    // What the left button is doing: nothing, selecting, pressed on the selection (perhaps
+    // the start of a drag), or dragging the selection to a new place.
+    enum class MouseMode { None, Selecting, MaybeDrag, Dragging };
     // How a character is set in its cell.
     enum class Setting { Upright, UpperRight, Turned, Hidden, Box };
     struct Glyph {
@@ -142,6 +145,7 @@ private:
     // Keys, input methods and the clipboard (verticalviewinput.cpp).
     void runKeyAction(textview::KeyAction action);
     void runUserCommand(const std::function<void()> &command);
+    void publishSelection();
     void moveCaret(Place place, bool extend);
     void caretPlaced(bool atColumnEnd, bool scrollToCaret);
     void edited(bool changed);
@@ -157,6 +161,7 @@ private:
     QRect caretRect() const;
     QPoint caretMenuPos() const;
     void restartBlink();
+    void endMouseMode();
     void paintCaret(QPainter &painter) const;
 
     TSynEditor &m_editor;
@@ -195,8 +200,10 @@ private:
 
     textview::ClipboardAccess *m_clipboard = nullptr;
     QString m_preedit;
-    bool m_selecting = false;
+    MouseMode m_mouseMode = MouseMode::None;
+    QPoint m_pressPoint;
     QPoint m_lastMousePoint;
+    textview::TextPos m_dropPos;
     textview::CaretBlink m_blink;
     QBasicTimer m_autoScrollTimer;
 };

@@ -112,12 +112,20 @@ void VerticalView::redo()
 
 void VerticalView::runUserCommand(const std::function<void()> &command)
 {
+    const textview::Selection before = m_model.selection();
     // Errors never leave an event handler: Qt's frames below them cannot unwind.
     try {
         command();
     } catch (const textview::ClipboardError &error) {
         emit clipboardFailed(QString::fromUtf8(error.what()));
     }
+    if (m_model.anchor() != before.anchor || m_model.caret() != before.caret)
+        publishSelection();
+}
+
+void VerticalView::publishSelection()
+{
+    textview::publishSelection(m_model, clipboard());
 }
 
 bool VerticalView::event(QEvent *event)
@@ -253,6 +261,12 @@ void VerticalView::moveByColumns(int step, bool extend)
 
 void VerticalView::keyPressEvent(QKeyEvent *event)
 {
+    if (m_mouseMode == MouseMode::Dragging && event->key() == Qt::Key_Escape) {
+        endMouseMode();
+        viewport()->update();
+        event->accept();
+        return;
+    }
     const KeyAction action = textview::keyActionOf(event);
     if (action.command != KeyCommand::None) {
         event->accept();

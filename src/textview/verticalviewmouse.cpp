@@ -1,13 +1,16 @@
 // The vertical view's screen side: hit-testing, the mouse (placing the caret, selecting,
-// double-click, asking for the editing menu) and the caret's drawing and blinking.
+// dragging the selection, double-click, pasting the desktop's selection with the middle button,
+// asking for the editing menu) and the caret's drawing and blinking.
 
 #include "gbk/codec.h"
 #include "textview/verticalview.h"
 #include "textview/viewcommands.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 
 #include <algorithm>
 
@@ -92,18 +95,46 @@ void VerticalView::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint point = event->position().toPoint();
+    m_pressPoint = point;
     m_lastMousePoint = point;
-    moveCaret(placeAtPoint(point), event->modifiers().testFlag(Qt::ShiftModifier));
-    m_selecting = true;
+    const Place place = placeAtPoint(point);
+    if (event->modifiers().testFlag(Qt::ShiftModifier)) {
+        moveCaret(place, true);
+        m_mouseMode = MouseMode::Selecting;
+    } else if (m_model.hasSelection() && m_model.selBegin() <= place.pos &&
+               place.pos < m_model.selEnd() && !m_model.readOnly()) {
+        // Perhaps the start of a drag; a plain click places the caret on release.
+        m_mouseMode = MouseMode::MaybeDrag;
+    } else {
+        moveCaret(place, false);
+        m_mouseMode = MouseMode::Selecting;
+    }
 }
 
 void VerticalView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton) || !m_selecting)
+    if (!(event->buttons() & Qt::LeftButton))
         return;
     const QPoint point = event->position().toPoint();
     m_lastMousePoint = point;
-    moveCaret(placeAtPoint(point), true);
+    switch (m_mouseMode) {
+    case MouseMode::None:
+        return;
+    case MouseMode::Selecting:
+        moveCaret(placeAtPoint(point), true);
+        break;
+    case MouseMode::MaybeDrag:
+        if ((point - m_pressPoint).manhattanLength() <
+            QGuiApplication::styleHints()->startDragDistance())
+            return;
+        m_mouseMode = MouseMode::Dragging;
+        viewport()->setCursor(Qt::DragMoveCursor);
+        Q_FALLTHROUGH();
+    case MouseMode::Dragging:
+        m_dropPos = placeAtPoint(point).pos;
+        viewport()->update();
+        break;
+    }
     const bool outside = point.x() < 0 || point.x() >= viewport()->width();
     if (outside && !m_autoScrollTimer.isActive())
         m_autoScrollTimer.start(kAutoScrollInterval, this);
@@ -113,9 +144,37 @@ void VerticalView::mouseMoveEvent(QMouseEvent *event)
 
 void VerticalView::mouseReleaseEvent(QMouseEvent *event)
 {
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::MiddleButton && m_mouseMode == MouseMode::None) {
+        runUserCommand([&] {
+            edited(textview::pasteDesktopSelection(m_model, clipboard(),
+                                                   [&] { moveCaret(placeAtPoint(point), false); }));
+        });
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
-    m_selecting = false;
+    const MouseMode mode = m_mouseMode;
+    endMouseMode();
+    if (mode == MouseMode::Selecting) {
+        publishSelection();
+    } else if (mode == MouseMode::MaybeDrag) {
+        moveCaret(placeAtPoint(point), false);
+    } else if (mode == MouseMode::Dragging) {
+        const TextPos target = placeAtPoint(point).pos;
+        if (target < m_model.selBegin() || m_model.selEnd() < target)
+            edited(m_model.moveSelectionTo(target));
+        else
+            moveCaret({target, false}, false);
+        viewport()->update();
+    }
+}
+
+void VerticalView::endMouseMode()
+{
+    if (m_mouseMode == MouseMode::Dragging)
+        viewport()->setCursor(Qt::IBeamCursor);
+    m_mouseMode = MouseMode::None;
     m_autoScrollTimer.stop();
 }
 
@@ -124,11 +183,11 @@ void VerticalView::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     event->accept();
-    m_selecting = false;
-    m_autoScrollTimer.stop();
+    endMouseMode();
     if (m_document.lineCount() > 0) {
         m_model.selectWordAt(placeAtPoint(event->position().toPoint()).pos);
         caretPlaced(false, false);
+        publishSelection();
     }
     emit dblClick();
 }
@@ -171,7 +230,7 @@ void VerticalView::timerEvent(QTimerEvent *event)
         return;
     }
     if (event->timerId() == m_autoScrollTimer.timerId()) {
-        if (!m_selecting) {
+        if (m_mouseMode != MouseMode::Selecting && m_mouseMode != MouseMode::Dragging) {
             m_autoScrollTimer.stop();
             return;
         }
@@ -183,8 +242,12 @@ void VerticalView::timerEvent(QTimerEvent *event)
             setFirstColumn(m_firstColumn - 1);
         const QPoint inside(std::clamp(x, 0, viewport()->width() - 1), m_lastMousePoint.y());
         const Place place = placeAtPoint(inside);
-        m_model.moveCaret(place.pos, true);
-        m_caretAtEndFor = place.atColumnEnd ? place.pos : TextPos{-1, -1};
+        if (m_mouseMode == MouseMode::Selecting) {
+            m_model.moveCaret(place.pos, true);
+            m_caretAtEndFor = place.atColumnEnd ? place.pos : TextPos{-1, -1};
+        } else {
+            m_dropPos = place.pos;
+        }
         viewport()->update();
         return;
     }
@@ -238,5 +301,15 @@ void VerticalView::paintCaret(QPainter &painter) const
                              ink);
     } else if (hasFocus() && m_blink.shown()) {
         painter.fillRect(caret, ink);
+    }
+
+    if (m_mouseMode == MouseMode::Dragging && m_layout.columnCount() > 0) {
+        // Where the dragged text would go: a dotted bar across the column.
+        const Place drop{m_dropPos, false};
+        const QRect band = columnRect(columnOfPlace(drop));
+        const int y = topMargin() + yInColumn(drop) - kCaretThickness / 2;
+        painter.fillRect(QRect(band.left() + (band.width() - m_textHeight) / 2, y, m_textHeight,
+                               kCaretThickness),
+                         QBrush(m_text, Qt::Dense4Pattern));
     }
 }

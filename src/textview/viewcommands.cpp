@@ -51,6 +51,25 @@ bool pasteText(EditModel &model, ClipboardAccess &clipboard, ClipboardMode mode)
     return model.insertBytes(bytes);
 }
 
+void publishSelection(const EditModel &model, ClipboardAccess &clipboard)
+{
+    if (!model.hasSelection() || !clipboard.supportsSelection())
+        return;
+    clipboard.setMimeData(clipboardData(model.selectedBytes()), ClipboardMode::Selection);
+}
+
+bool pasteDesktopSelection(EditModel &model, ClipboardAccess &clipboard,
+                           const std::function<void()> &placeCaret)
+{
+    if (model.readOnly() || !clipboard.supportsSelection())
+        return false;
+    const QMimeData *data = clipboard.mimeData(ClipboardMode::Selection);
+    if (data && !offersText(*data))
+        return false;
+    placeCaret();
+    return pasteText(model, clipboard, ClipboardMode::Selection);
+}
+
 bool isKeyTakenFromShortcuts(const QEvent &event)
 {
     if (event.type() != QEvent::ShortcutOverride)

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QEvent;
@@ -32,6 +33,18 @@ bool cutSelection(EditModel &model, ClipboardAccess &clipboard);
 // selection; nothing in a read-only text. Throws ClipboardError when the clipboard cannot be
 // opened or its text not read. Returns whether the text changed.
 bool pasteText(EditModel &model, ClipboardAccess &clipboard, ClipboardMode mode);
+
+// Offers the selected text as the desktop's selection (X11's primary selection), for a middle
+// click in other programs; nothing without a selection or on a desktop that has none. The
+// desktop's selection is a convenience beside the clipboard: a refusal leaves the user's text
+// and clipboard as they were, so it is not reported.
+void publishSelection(const EditModel &model, ClipboardAccess &clipboard);
+// The middle button's paste, as X11 text views do: in an editable text, when the desktop's
+// selection offers text, `placeCaret` puts the caret where the button was released and the
+// selection goes in there as one undo step. Throws ClipboardError as pasteText does. Returns
+// whether the text changed.
+bool pasteDesktopSelection(EditModel &model, ClipboardAccess &clipboard,
+                           const std::function<void()> &placeCaret);
 
 // Whether `event` asks for a key the view acts on as a window's shortcut: the view keeps such
 // keys for itself while it has the focus.
