@@ -365,6 +365,25 @@ void TestFindUi::poemListListsTitlesAndPutsTheChosenLineAtTheTop()
     QTest::keyClick(child<QLineEdit>(list, "poemFilter"), Qt::Key_Return);
     QCOMPARE(form.memo3->caretXY(), (BufferCoord{59, 1}));
     QCOMPARE(form.memo3->topRow(), form.memo3->rowOfPos({59, 1}));
+
+    // The finding keys work from the list as from the text: F3 with a query finds on from the
+    // caret, Ctrl+F brings up the find window.
+    auto *filter = child<QLineEdit>(list, "poemFilter");
+    const auto focusFilter = [&] {
+        // The offscreen platform does not move the activation to a tool window by itself.
+        QApplication::setActiveWindow(list);
+        filter->setFocus();
+        return QApplication::focusWidget() == filter;
+    };
+    QVERIFY(focusFilter());
+    QTest::keyClick(filter, Qt::Key_F, Qt::ControlModifier);
+    findui::FindWindow *find = form.findController()->findWindow();
+    QVERIFY(find && find->isVisible());
+    find->setQuery(QStringLiteral("题6"));
+    QVERIFY(focusFilter());
+    QTest::keyClick(filter, Qt::Key_F3);
+    QCOMPARE(form.memo3->blockBegin(), (BufferCoord{73, 1}));
+    QCOMPARE(form.memo3->selText(), gbkOf(u"题6"));
 }
 
 void TestFindUi::poemListFollowsEditsAndFilters()

@@ -32,20 +32,29 @@ FindController::FindController(QWidget *window, TSynEditor *view, AnthologyChoos
     : QObject(window), m_window(window), m_view(view), m_chooser(std::move(chooser)),
       m_settings(settings)
 {
-    const auto addKey = [this, window](const QKeySequence &key, auto action) {
-        auto *shortcut = new QShortcut(key, window);
-        // Scoped to the window's own widgets: Qt counts a tool window as part of its owner's
-        // window, so window-wide keys here and in the find window would be ambiguous.
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        shortcut->setObjectName(QStringLiteral("findKey"));
-        connect(shortcut, &QShortcut::activated, this, action);
-    };
-    addKey(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(); });
+    addFindKeys(window);
+    addKey(window, QKeySequence(Qt::CTRL | Qt::Key_L), [this] { openPoemList(); });
+}
+
+void FindController::addKey(QWidget *scope, const QKeySequence &key,
+                            const std::function<void()> &action)
+{
+    auto *shortcut = new QShortcut(key, scope);
+    // Scoped to the window's own widgets: Qt counts a tool window as part of its owner's
+    // window, so window-wide keys here and in the find window would be ambiguous.
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setObjectName(QStringLiteral("findKey"));
+    connect(shortcut, &QShortcut::activated, this, action);
+}
+
+void FindController::addFindKeys(QWidget *scope)
+{
+    addKey(scope, QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(); });
     if (m_chooser)
-        addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { openAnthologyFind(); });
-    addKey(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { openPoemList(); });
-    addKey(QKeySequence(Qt::Key_F3), [this] { findAgain(false); });
-    addKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findAgain(true); });
+        addKey(scope, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+               [this] { openAnthologyFind(); });
+    addKey(scope, QKeySequence(Qt::Key_F3), [this] { findAgain(false); });
+    addKey(scope, QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findAgain(true); });
 }
 
 FindController::~FindController() = default;
@@ -112,6 +121,8 @@ void FindController::openPoemList()
     if (!m_poemList) {
         m_poemList = new PoemListWindow(m_view, m_window);
         m_poemList->setSelectionOnScreen(m_selectionOnScreen);
+        // The finding keys work while the list has the focus too.
+        addFindKeys(m_poemList);
     }
     bringUp(m_poemList);
     m_poemList->findChild<QLineEdit *>(QStringLiteral("poemFilter"))->setFocus();

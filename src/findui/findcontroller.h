@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
+class QKeySequence;
 class QMenu;
 class QWidget;
 class TSynEditor;
@@ -53,6 +56,9 @@ public:
     PoemListWindow *poemList() const { return m_poemList; }
 
 private:
+    void addKey(QWidget *scope, const QKeySequence &key, const std::function<void()> &action);
+    // Ctrl+F, Ctrl+Shift+F (with the anthology), F3 and Shift+F3 in `scope` and its widgets.
+    void addFindKeys(QWidget *scope);
     FindWindow *ensureFindWindow();
     void bringUpFindWindow();
 
