@@ -199,6 +199,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
             return listbox1->itemIndex() == entry;
         },
         m_settings.get());
+    // The anthology search looks in the entries the list names, as the list offers them.
+    m_find->setListedEntries([this] { return listbox1->count(); });
 }
 
 TForm1::~TForm1()

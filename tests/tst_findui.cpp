@@ -124,7 +124,7 @@ private slots:
     void choosingAnAnthologyHitShowsItsEntryAndSelectsTheHit();
     void anthologyWithoutHitsSaysSoCalmly();
     void hitOfAnEntryThatCannotBeReadIsReportedAndNotSelected();
-    void hitOfAnEntryTheListDoesNotNameLeavesTheListAsItIs();
+    void entriesTheListDoesNotNameAreNotSearched();
     void stepsSelectMatchesAndWrapWithANotice_data();
     void stepsSelectMatchesAndWrapWithANotice();
     void noMatchSaysSoInTheWindow();
@@ -249,23 +249,25 @@ void TestFindUi::hitOfAnEntryThatCannotBeReadIsReportedAndNotSelected()
     QVERIFY(!form.memo3->selAvail());
 }
 
-void TestFindUi::hitOfAnEntryTheListDoesNotNameLeavesTheListAsItIs()
+void TestFindUi::entriesTheListDoesNotNameAreNotSearched()
 {
-    // A list file shorter than the anthology: entry 2 is on disk but not in the list.
+    // A list file shorter than the anthology: entry 2 is on disk but not in the list, and holds
+    // the same poems as the listed entry 1.
     makeAnthology(2, "notes");
+    putEntry(1, moonEntry());
     putEntry(2, moonEntry());
     TForm1 form;
     showActive(&form);
-    form.listbox1->setItemIndex(1);
+    form.listbox1->setItemIndex(0);
     form.findController()->openAnthologyFind();
     findui::FindWindow *window = form.findController()->findWindow();
     window->setQuery(QStringLiteral("明月"));
     window->searchAnthologyNow();
     QCOMPARE(window->listedHits(), 2);
-    window->chooseHit(0);
-    // The selection that close would store stays; the view keeps its text.
+    QCOMPARE(window->statusText(), QStringLiteral("共 2 处"));
+    window->chooseHit(1);
     QCOMPARE(form.listbox1->itemIndex(), 1);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"notes"});
+    QCOMPARE(form.memo3->blockBegin(), (BufferCoord{10, 1}));
     QVERIFY(m_messages.isEmpty());
 }
 

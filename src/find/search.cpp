@@ -23,7 +23,8 @@ bool isBlankLine(QByteArrayView line)
         const auto byte = static_cast<unsigned char>(line[i]);
         if (byte <= 32)
             continue;
-        if (byte == 0xA1 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) == 0xA1) {
+        if (byte == 0xA1 && i + 1 < line.size() &&
+            static_cast<unsigned char>(line[i + 1]) == 0xA1) {
             ++i;
             continue;
         }
@@ -38,8 +39,8 @@ QByteArray trimmedTitle(QByteArrayView line)
     qsizetype start = 0;
     qsizetype end = line.size();
     const auto fullWidthSpaceAt = [&](qsizetype i) {
-        return i + 1 < line.size() && static_cast<unsigned char>(line[i]) == 0xA1
-            && static_cast<unsigned char>(line[i + 1]) == 0xA1;
+        return i + 1 < line.size() && static_cast<unsigned char>(line[i]) == 0xA1 &&
+               static_cast<unsigned char>(line[i + 1]) == 0xA1;
     };
     while (start < end) {
         if (static_cast<unsigned char>(line[start]) <= 32)
@@ -54,8 +55,8 @@ QByteArray trimmedTitle(QByteArrayView line)
     qsizetype lastInkEnd = start;
     for (qsizetype i = start; i < end;) {
         const int length = gbk::charLength(line, i);
-        const bool blank = (length == 1 && static_cast<unsigned char>(line[i]) <= 32)
-            || (length == 2 && fullWidthSpaceAt(i));
+        const bool blank = (length == 1 && static_cast<unsigned char>(line[i]) <= 32) ||
+                           (length == 2 && fullWidthSpaceAt(i));
         i += length;
         if (!blank)
             lastInkEnd = i;
@@ -64,8 +65,7 @@ QByteArray trimmedTitle(QByteArrayView line)
 }
 
 // Appends the keys of one line's characters and where each starts (plus `base`).
-template<typename AddKey>
-void foldInto(QByteArrayView line, const KeyTable &table, AddKey addKey)
+template <typename AddKey> void foldInto(QByteArrayView line, const KeyTable &table, AddKey addKey)
 {
     for (qsizetype i = 0; i < line.size();) {
         int length = 1;
@@ -86,8 +86,9 @@ LineHit hitOf(const FoldedLine &folded, int lineIndex, int first, int keyCount)
 std::optional<LineHit> firstHitFrom(const FoldedLine &folded, int lineIndex, int fromColumn,
                                     const Query &query)
 {
-    const auto startKey = std::lower_bound(folded.offsets.begin(), folded.offsets.end(), fromColumn)
-        - folded.offsets.begin();
+    const auto startKey =
+        std::lower_bound(folded.offsets.begin(), folded.offsets.end(), fromColumn) -
+        folded.offsets.begin();
     const int at = query.findIn(folded.keys.data(), int(folded.keys.size()), int(startKey));
     if (at < 0)
         return std::nullopt;
@@ -100,8 +101,8 @@ std::optional<LineHit> lastHitTo(const FoldedLine &folded, int lineIndex, int to
 {
     const int keyCount = int(query.keys().size());
     // Keys whose characters end by toColumn.
-    const int usable = int(std::upper_bound(folded.ends.begin(), folded.ends.end(), toColumn)
-                           - folded.ends.begin());
+    const int usable = int(std::upper_bound(folded.ends.begin(), folded.ends.end(), toColumn) -
+                           folded.ends.begin());
     // The line's hits as they are marked and stepped through forwards: from its start, not
     // overlapping, so a query that overlaps itself ("哈哈" in "哈哈哈") steps back to them too.
     std::optional<LineHit> last;
@@ -121,8 +122,8 @@ Query::Query(QByteArrayView gbk)
     if (m_keys.empty())
         return;
     const int length = int(m_keys.size());
-    auto shift = std::make_shared<std::vector<std::uint8_t>>(0x10000,
-                                                             std::uint8_t(std::min(length, kMaxShift)));
+    auto shift = std::make_shared<std::vector<std::uint8_t>>(
+        0x10000, std::uint8_t(std::min(length, kMaxShift)));
     for (int i = 0; i + 1 < length; ++i)
         (*shift)[m_keys[i]] = std::uint8_t(std::min(length - 1 - i, kMaxShift));
     m_shift = std::move(shift);
@@ -329,13 +330,17 @@ bool AnthologyIndex::loaded() const
     return m_loaded;
 }
 
-std::vector<AnthologyHit> AnthologyIndex::search(const Query &query, int limit, int *total) const
+std::vector<AnthologyHit> AnthologyIndex::search(const Query &query, int limit, int *total,
+                                                 int entryCount) const
 {
     std::vector<AnthologyHit> hits;
     int count = 0;
     if (!query.empty()) {
         const int keyCount = int(query.keys().size());
         for (const Entry &entry : m_entries) {
+            // Entries are kept in their order.
+            if (entry.index >= entryCount)
+                break;
             const int size = int(entry.keys.size());
             for (int at = query.findIn(entry.keys.data(), size, 0); at >= 0;
                  at = query.findIn(entry.keys.data(), size, at + keyCount)) {
@@ -343,9 +348,9 @@ std::vector<AnthologyHit> AnthologyIndex::search(const Query &query, int limit, 
                 if (int(hits.size()) >= limit)
                     continue;
                 const int line = int(std::upper_bound(entry.lineFirstKeys.begin(),
-                                                      entry.lineFirstKeys.end(), at)
-                                     - entry.lineFirstKeys.begin())
-                    - 1;
+                                                      entry.lineFirstKeys.end(), at) -
+                                     entry.lineFirstKeys.begin()) -
+                                 1;
                 const int lineStart = entry.lineStarts[size_t(line)];
                 const QByteArrayView lineBytes(entry.bytes.constData() + lineStart,
                                                entry.lineLengths[size_t(line)]);
@@ -355,9 +360,9 @@ std::vector<AnthologyHit> AnthologyIndex::search(const Query &query, int limit, 
                 hit.entry = entry.index;
                 if (entry.index < anthology::kPoetCount)
                     hit.poet = QByteArray(anthology::kPoetNames[entry.index]);
-                const auto title = std::upper_bound(
-                    entry.titles.begin(), entry.titles.end(), line,
-                    [](int l, const PoemTitle &t) { return l < t.line; });
+                const auto title =
+                    std::upper_bound(entry.titles.begin(), entry.titles.end(), line,
+                                     [](int l, const PoemTitle &t) { return l < t.line; });
                 if (title != entry.titles.begin())
                     hit.title = std::prev(title)->title;
                 hit.line = line;

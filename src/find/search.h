@@ -105,10 +105,10 @@ public:
     // Missing or unreadable files are skipped. Returns the number read.
     int load(int entryCount = anthology::kEntryCount);
     bool loaded() const;
-    // Hits in anthology order (entry, then line, then column), at most `limit`; `total` (if
-    // given) gets the full count.
-    std::vector<AnthologyHit> search(const Query &query, int limit = 1000,
-                                     int *total = nullptr) const;
+    // Hits in anthology order (entry, then line, then column) in entries 0..entryCount-1, at
+    // most `limit`; `total` (if given) gets the full count.
+    std::vector<AnthologyHit> search(const Query &query, int limit = 1000, int *total = nullptr,
+                                     int entryCount = anthology::kEntryCount) const;
 
 private:
     struct Entry;

@@ -59,6 +59,13 @@ void FindController::addFindKeys(QWidget *scope)
 
 FindController::~FindController() = default;
 
+void FindController::setListedEntries(std::function<int()> count)
+{
+    m_listedEntries = std::move(count);
+    if (m_findWindow)
+        m_findWindow->setListedEntries(m_listedEntries);
+}
+
 void FindController::setSelectionOnScreen(SelectionOnScreen where)
 {
     m_selectionOnScreen = std::move(where);
@@ -74,6 +81,7 @@ FindWindow *FindController::ensureFindWindow()
         return m_findWindow;
     m_findWindow = new FindWindow(m_view, m_chooser, m_window);
     m_findWindow->setSelectionOnScreen(m_selectionOnScreen);
+    m_findWindow->setListedEntries(m_listedEntries);
     if (m_settings && !m_settingsRead) {
         m_settingsRead = true;
         m_savedQuery = m_settings->readString(kSection, kQueryKey, "");

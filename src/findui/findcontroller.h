@@ -40,6 +40,9 @@ public:
     // or the find window when there is no query yet.
     void findAgain(bool backward);
 
+    // How many entries the window's list names: the anthology search looks in those only.
+    void setListedEntries(std::function<int()> count);
+
     // Where the window's text shows its selection, for a window whose text is not always in
     // `view` (the reading window's columns): the find window and the poem list keep clear of it.
     void setSelectionOnScreen(SelectionOnScreen where);
@@ -66,6 +69,7 @@ private:
     QPointer<TSynEditor> m_view;
     AnthologyChooser m_chooser;
     SelectionOnScreen m_selectionOnScreen;
+    std::function<int()> m_listedEntries;
     settings::ProfileFile *m_settings;
     QPointer<FindWindow> m_findWindow;
     QPointer<PoemListWindow> m_poemList;

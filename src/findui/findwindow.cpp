@@ -244,7 +244,8 @@ void FindWindow::searchAnthologyNow()
         QGuiApplication::restoreOverrideCursor();
     }
     int total = 0;
-    m_hits->setHits(index.search(query, kListLimit, &total));
+    const int entries = m_listedEntries ? m_listedEntries() : anthology::kEntryCount;
+    m_hits->setHits(index.search(query, kListLimit, &total, entries));
     if (total == 0)
         m_countText = kNotFound;
     else if (total > listedHits())

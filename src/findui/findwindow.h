@@ -75,6 +75,10 @@ public:
     // In the anthology: moves to the next or previous listed hit and shows it.
     void stepHits(bool backward);
 
+    // How many entries the window's list names: the anthology search looks in those only.
+    // Unset: every entry of the anthology.
+    void setListedEntries(std::function<int()> count) { m_listedEntries = std::move(count); }
+
     // Where the view that shows the text shows its selection: the window moves off a match it
     // would cover. Unset: the view's own rows.
     void setSelectionOnScreen(SelectionOnScreen where) { m_selectionOnScreen = std::move(where); }
@@ -109,6 +113,7 @@ private:
     QPointer<TSynEditor> m_view;
     SelectionOnScreen m_selectionOnScreen;
     AnthologyChooser m_chooser;
+    std::function<int()> m_listedEntries;
     controls::FlatEdit *m_searchBox;
     controls::PushButton *m_nextButton;
     controls::PushButton *m_previousButton;
