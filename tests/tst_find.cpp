@@ -103,16 +103,15 @@ void TestFind::lineMatchesForgivingly_data()
     QTest::addColumn<QString>("hits");
 
     QTest::newRow("exact") << g("大江东去浪淘尽") << g("江东") << "2+4";
-    QTest::newRow("every place, not overlapping") << QByteArray("aaaaa") << QByteArray("aa")
-                                                 << "0+2 2+2";
+    QTest::newRow("every place, not overlapping")
+        << QByteArray("aaaaa") << QByteArray("aa") << "0+2 2+2";
     QTest::newRow("across punctuation in the text")
         << g("大江东去，浪淘尽") << g("大江东去浪淘尽") << "0+16";
     QTest::newRow("punctuation and blanks in the query")
         << g("大江东去浪淘尽") << g(" 大江　东去，浪!") << "0+10";
-    QTest::newRow("punctuation around the hit left out")
-        << g("「江东」") << g("江东") << "2+4";
-    QTest::newRow("ASCII punctuation skipped") << QByteArray("a-b, c.d") << QByteArray("abcd")
-                                              << "0+8";
+    QTest::newRow("punctuation around the hit left out") << g("「江东」") << g("江东") << "2+4";
+    QTest::newRow("ASCII punctuation skipped")
+        << QByteArray("a-b, c.d") << QByteArray("abcd") << "0+8";
     QTest::newRow("traditional query, simplified text") << g("苏轼 东坡") << g("蘇軾") << "0+4";
     QTest::newRow("traditional query, second word") << g("苏轼 东坡") << g("東坡") << "5+4";
     QTest::newRow("simplified query, traditional text")
@@ -120,15 +119,14 @@ void TestFind::lineMatchesForgivingly_data()
     // 人道 is C8CB B5C0: its middle bytes CB B5 spell 说, which is no character of the text.
     QTest::newRow("bytes straddling two characters") << g("人道是") << g("说") << "";
     QTest::newRow("straddle left, real one found") << g("人道是说") << g("说") << "6+2";
-    QTest::newRow("Latin letters without case") << QByteArray("Hello World") << QByteArray("WORLD")
-                                               << "6+5";
-    QTest::newRow("full-width letters as ASCII") << g("ＷＯＲＬＤ") << QByteArray("world")
-                                                << "0+10";
+    QTest::newRow("Latin letters without case")
+        << QByteArray("Hello World") << QByteArray("WORLD") << "6+5";
+    QTest::newRow("full-width letters as ASCII")
+        << g("ＷＯＲＬＤ") << QByteArray("world") << "0+10";
     QTest::newRow("no hit") << g("大江东去") << g("小江") << "";
     QTest::newRow("query of punctuation only") << g("大江，东去。") << g("，。 ") << "";
     QTest::newRow("empty query") << g("大江东去") << QByteArray() << "";
-    QTest::newRow("lone lead byte at the end") << QByteArray("ab\xB4") << QByteArray("ab")
-                                              << "0+2";
+    QTest::newRow("lone lead byte at the end") << QByteArray("ab\xB4") << QByteArray("ab") << "0+2";
 }
 
 void TestFind::lineMatchesForgivingly()
@@ -169,8 +167,8 @@ void TestFind::nextHitStepsAndWrapsRound_data()
     QTest::newRow("forward from past the end wraps") << 9 << 0 << false << 0 << 0 << true;
     QTest::newRow("backward, hit ending at the place") << 0 << 9 << true << 0 << 5 << false;
     QTest::newRow("backward to an earlier line") << 2 << 3 << true << 0 << 5 << false;
-    QTest::newRow("backward skips a hit ending after the place") << 0 << 8 << true << 0 << 0
-                                                                  << false;
+    QTest::newRow("backward skips a hit ending after the place")
+        << 0 << 8 << true << 0 << 0 << false;
     QTest::newRow("backward wraps round") << 0 << 3 << true << 2 << 0 << true;
     QTest::newRow("backward from the end") << 2 << 4 << true << 2 << 0 << false;
 }
@@ -187,8 +185,8 @@ void TestFind::nextHitStepsAndWrapsRound()
     textview::TextDocument doc;
     loadDocument("东坡 东坡\n无\n東坡", doc);
     bool didWrap = !wrapped;
-    const std::optional<find::LineHit> hit = find::nextHit(
-        doc, find::Query(g("东坡")), {fromLine, fromOffset}, backward, &didWrap);
+    const std::optional<find::LineHit> hit =
+        find::nextHit(doc, find::Query(g("东坡")), {fromLine, fromOffset}, backward, &didWrap);
     QVERIFY(hit);
     QCOMPARE(*hit, (find::LineHit{line, column, 4}));
     QCOMPARE(didWrap, wrapped);
@@ -330,9 +328,9 @@ void TestFind::anthologyIndexFindsHitsUnderTheirTitles()
     for (const find::AnthologyHit &hit : found) {
         QCOMPARE(hit.poet, QByteArray(anthology::kPoetNames[hit.entry]));
         textview::TextDocument doc;
-        anthology::loadText(QStringLiteral("data\\Odelane\\%1.txt").arg(hit.entry + 1, 2, 10,
-                                                                         QLatin1Char('0')),
-                            doc);
+        anthology::loadText(
+            QStringLiteral("data\\Odelane\\%1.txt").arg(hit.entry + 1, 2, 10, QLatin1Char('0')),
+            doc);
         QCOMPARE(hit.lineText, doc.line(hit.line).toByteArray());
     }
 }
@@ -376,9 +374,8 @@ void TestFind::bundledAnthologyFindsSuShiUnderHisTune()
              QStringLiteral("大江东去"));
 
     const std::vector<find::AnthologyHit> name = index.search(find::Query(g("蘇軾")));
-    QVERIFY(std::any_of(name.begin(), name.end(), [&](const auto &hit) {
-        return hit.entry == suShi && hit.line == 0;
-    }));
+    QVERIFY(std::any_of(name.begin(), name.end(),
+                        [&](const auto &hit) { return hit.entry == suShi && hit.line == 0; }));
     for (const find::AnthologyHit &hit : name)
         QCOMPARE(u(hit.lineText.mid(hit.column, hit.length)), QStringLiteral("苏轼"));
 }

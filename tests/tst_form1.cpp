@@ -1024,8 +1024,8 @@ void TestForm1::toolButtonsShowTheirPictures()
 void TestForm1::programIconComesInEverySize()
 {
     const QIcon icon = programIcon();
-    const QList<QSize> sizes = {{16, 16}, {24, 24}, {32, 32}, {48, 48},
-                                {64, 64}, {72, 72}, {96, 96}, {128, 128}, {256, 256}};
+    const QList<QSize> sizes = {{16, 16}, {24, 24}, {32, 32},   {48, 48},  {64, 64},
+                                {72, 72}, {96, 96}, {128, 128}, {256, 256}};
     QCOMPARE(icon.availableSizes(), sizes);
     for (QSize size : sizes) {
         const QImage image = icon.pixmap(size).toImage();

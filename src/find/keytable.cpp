@@ -80,8 +80,9 @@ KeyTable build()
     const QHash<char16_t, char16_t> simplified = simplifiedOf();
     table.foldsTraditional = !simplified.isEmpty();
     if (!table.foldsTraditional) {
-        std::fprintf(stderr, "Odelane: the traditional-to-simplified table (%s) could not be "
-                             "read; search matches characters as written\n",
+        std::fprintf(stderr,
+                     "Odelane: the traditional-to-simplified table (%s) could not be "
+                     "read; search matches characters as written\n",
                      ODELANE_OPENCC_DIR "/TSCharacters.ocd2");
     }
 
@@ -116,8 +117,8 @@ KeyTable build()
                 continue;
             const QByteArray encoded = gbk::fromUnicode(QStringView(&folded, 1));
             if (encoded.size() == 2) {
-                table.pair[code] = Key(static_cast<unsigned char>(encoded[0]) << 8
-                                       | static_cast<unsigned char>(encoded[1]));
+                table.pair[code] = Key(static_cast<unsigned char>(encoded[0]) << 8 |
+                                       static_cast<unsigned char>(encoded[1]));
             }
         }
     }
