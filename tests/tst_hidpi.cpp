@@ -34,16 +34,6 @@ qreal scaleFactor()
     return ok ? factor : 1.0;
 }
 
-std::shared_ptr<const Skin> skinWithLargePictures()
-{
-    static const auto skin = [] {
-        Skin loaded = loadSkin(storedPackage());
-        addLargePictures(loaded);
-        return std::make_shared<const Skin>(std::move(loaded));
-    }();
-    return skin;
-}
-
 QImage rgb(const QImage &image)
 {
     QImage out = image.convertToFormat(QImage::Format_RGB32);
@@ -134,7 +124,7 @@ void TestHiDpi::initTestCase()
 
 void TestHiDpi::largePicturesAreTwiceTheSkinsPictures()
 {
-    const Skin &skin = *skinWithLargePictures();
+    const Skin &skin = *storedSkin();
     QCOMPARE(skin.largeFrame.size(), 2 * skin.frame.size());
     QCOMPARE(skin.largeFrame.devicePixelRatio(), 2.0);
     QCOMPARE(skin.frameFor(1), skin.frame);
@@ -175,7 +165,7 @@ void TestHiDpi::frameShowsThePictureAtTheScreensScale()
     QFETCH(QRect, place);
     QFETCH(QRect, source);
     QFETCH(bool, fromActive);
-    const auto skin = skinWithLargePictures();
+    const auto skin = storedSkin();
     QWidget window;
     window.setFixedSize(300, 200);
     new SkinForm(&window, skin, kMainIcons);
@@ -194,7 +184,7 @@ void TestHiDpi::frameKeepsItsGeometryAtEveryScale()
     // Layout and hit areas are in pixels of the window, whatever the screen's scale.
     QWidget window;
     window.setFixedSize(300, 200);
-    auto *frame = new SkinForm(&window, skinWithLargePictures(), kMainIcons);
+    auto *frame = new SkinForm(&window, storedSkin(), kMainIcons);
     QCOMPARE(frame->client()->geometry(), QRect(11, 32, 300, 200));
     QCOMPARE(frame->buttonRect("cmclose"), QRect(292, 5, 23, 24));
     QCOMPARE(frame->buttonRect("cmsysmenu"), QRect(7, 5, 23, 24));
@@ -202,7 +192,7 @@ void TestHiDpi::frameKeepsItsGeometryAtEveryScale()
 
 void TestHiDpi::menuShowsItsPictureAtTheScreensScale()
 {
-    const auto skin = skinWithLargePictures();
+    const auto skin = storedSkin();
     SkinPopupMenu menu(skin);
     menu.addAction(QStringLiteral("关闭(&C)"));
     menu.adjustSize();

@@ -24,12 +24,6 @@ namespace {
 
 constexpr TBorderIcons kMainIcons = biSystemMenu | biMinimize | biRollUp | biMinimizeToTray;
 
-std::shared_ptr<const Skin> storedSkin()
-{
-    static const auto skin = std::make_shared<const Skin>(loadSkin(storedPackage()));
-    return skin;
-}
-
 // A fixed 300 x 200 window laid out by hand, as the main and About windows are.
 struct HandLaidWindow {
     QWidget window;

@@ -671,6 +671,17 @@ Skin loadSkin(const QByteArray &compressed)
     return readSkin(parsePackage(inflate(compressed)));
 }
 
+std::shared_ptr<const Skin> storedSkin()
+{
+    static std::shared_ptr<const Skin> s_skin;
+    if (!s_skin) {
+        Skin loaded = loadSkin(storedPackage());
+        addLargePictures(loaded);
+        s_skin = std::make_shared<const Skin>(std::move(loaded));
+    }
+    return s_skin;
+}
+
 QByteArray storedPackage()
 {
     static const bool registered = (registerFormsResource(), true);

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <memory>
 #include <stdexcept>
 
 namespace skin {
@@ -146,5 +147,9 @@ inline constexpr char kLargePictureFolder[] = ":/forms/hidpi";
 // that is not exactly twice its picture's size is left null with a warning, since drawing it
 // would misplace every part of it.
 void addLargePictures(Skin &skin, const QString &folder = QLatin1String(kLargePictureFolder));
+
+// The stored package read once, with its large pictures, for every window to share. Throws
+// PackageError when it cannot be read (and tries again at the next call).
+std::shared_ptr<const Skin> storedSkin();
 
 } // namespace skin

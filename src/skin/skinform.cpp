@@ -801,9 +801,7 @@ namespace skin {
 SkinForm *dressWindow(QWidget *window, TBorderIcons borderIcons)
 {
     try {
-        Skin loaded = loadSkin(storedPackage());
-        addLargePictures(loaded);
-        return new SkinForm(window, std::make_shared<const Skin>(std::move(loaded)), borderIcons);
+        return new SkinForm(window, storedSkin(), borderIcons);
     } catch (const PackageError &error) {
         qWarning("The window frame cannot be drawn: %s", error.what());
         return nullptr;

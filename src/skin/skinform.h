@@ -176,7 +176,7 @@ private:
 Q_DECLARE_OPERATORS_FOR_FLAGS(skin::TBorderIcons)
 
 namespace skin {
-// Dresses window in the program's stored skin, read afresh for this window. Returns null,
+// Dresses window in the program's stored skin, read once for all windows. Returns null,
 // leaving the window in the desktop's own frame, when the stored package cannot be read.
 SkinForm *dressWindow(QWidget *window, TBorderIcons borderIcons);
 } // namespace skin
