@@ -211,6 +211,14 @@ void TestFindUi::choosingAnAnthologyHitShowsItsEntryAndSelectsTheHit()
     QCOMPARE(form.listbox1->itemIndex(), 2);
     QCOMPARE(form.memo3->blockBegin(), (BufferCoord{4, 5}));
     QCOMPARE(statusOf(window), QStringLiteral("已从头开始"));
+
+    // Closed, then F3 from the text: the window comes up again and goes on from the hit last
+    // chosen, not from the top of the list.
+    window->close();
+    form.findController()->findAgain(false);
+    QVERIFY(window->isVisible());
+    QCOMPARE(form.listbox1->itemIndex(), 2);
+    QCOMPARE(form.memo3->blockBegin(), (BufferCoord{10, 1}));
     QVERIFY(m_messages.isEmpty());
 }
 

@@ -230,7 +230,16 @@ void FindWindow::searchAnthologyNow()
     // A hidden window searches when it is shown: the anthology is read only when needed.
     if (!anthology() || !isVisible())
         return;
-    const find::Query query(gbk::fromUnicode(m_searchBox->text()));
+    const QByteArray text = gbk::fromUnicode(m_searchBox->text());
+    const int entries = m_listedEntries ? m_listedEntries() : anthology::kEntryCount;
+    // The same search again (the window shown anew, Enter in the box) keeps the list as it is,
+    // with the hit last chosen, so F3 goes on from there.
+    if (!m_searchedText.isNull() && text == m_searchedText && entries == m_searchedEntries) {
+        setStatus(m_countText);
+        return;
+    }
+    const find::Query query(text);
+    m_searchedText = QByteArray();
     if (query.empty()) {
         m_hits->setHits({});
         m_countText.clear();
@@ -244,8 +253,9 @@ void FindWindow::searchAnthologyNow()
         QGuiApplication::restoreOverrideCursor();
     }
     int total = 0;
-    const int entries = m_listedEntries ? m_listedEntries() : anthology::kEntryCount;
     m_hits->setHits(index.search(query, kListLimit, &total, entries));
+    m_searchedText = text;
+    m_searchedEntries = entries;
     if (total == 0)
         m_countText = kNotFound;
     else if (total > listedHits())
@@ -322,8 +332,12 @@ void FindWindow::updateMarks()
 {
     if (!m_view)
         return;
+    if (!isVisible() || m_searchBox->text().isEmpty()) {
+        m_view->setFindMarks({});
+        return;
+    }
     auto query = std::make_shared<const find::Query>(gbk::fromUnicode(m_searchBox->text()));
-    if (!isVisible() || query->empty()) {
+    if (query->empty()) {
         m_view->setFindMarks({});
         return;
     }

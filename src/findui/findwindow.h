@@ -125,6 +125,9 @@ private:
     QTimer m_anthologyDelay;
     // What the last anthology search found, said again after stepping past a wrap notice.
     QString m_countText;
+    // What the listed hits were searched for; null when nothing is listed.
+    QByteArray m_searchedText;
+    int m_searchedEntries = -1;
     skin::SkinForm *m_frame = nullptr;
     bool m_placed = false;
 };
