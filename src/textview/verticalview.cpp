@@ -354,13 +354,24 @@ void VerticalView::paintEvent(QPaintEvent *event)
     const int count = m_layout.columnCount();
     if (count > 0) {
         const int caret = caretColumn();
+        // The marks of a line set in several columns are asked for once.
+        int marksLine = -1;
+        std::vector<std::pair<int, int>> marks;
         for (int column = m_firstColumn; column < count; ++column) {
             const QRect band = columnRect(column);
             if (band.right() < 0)
                 break;
             left = band.left();
-            if (band.intersects(area))
-                paintColumn(painter, column, band, column == caret);
+            if (!band.intersects(area))
+                continue;
+            const int line = m_layout.column(column).line;
+            if (line != marksLine) {
+                marksLine = line;
+                const textview::FindMarks &findMarks = m_editor.findMarks();
+                marks = findMarks ? findMarks(line, m_document.line(line))
+                                  : std::vector<std::pair<int, int>>();
+            }
+            paintColumn(painter, column, band, column == caret, marks);
         }
     }
     if (left > 0)
@@ -368,7 +379,8 @@ void VerticalView::paintEvent(QPaintEvent *event)
     paintCaret(painter);
 }
 
-void VerticalView::paintColumn(QPainter &painter, int column, const QRect &band, bool active) const
+void VerticalView::paintColumn(QPainter &painter, int column, const QRect &band, bool active,
+                               const std::vector<std::pair<int, int>> &marks) const
 {
     const ColumnSpan span = m_layout.column(column);
     const QByteArrayView line = m_document.line(span.line);
@@ -378,16 +390,13 @@ void VerticalView::paintColumn(QPainter &painter, int column, const QRect &band,
     painter.fillRect(band, background);
 
     // Found text is marked under the glyphs and the selection, as in the editor's rows.
-    if (const textview::FindMarks &findMarks = m_editor.findMarks()) {
-        for (const auto &[markFrom, markTo] : findMarks(span.line, line)) {
-            const int from = std::max(markFrom, span.start);
-            const int to = std::min(markTo, span.end);
-            if (from < to) {
-                painter.fillRect(QRect(band.left(),
-                                       topMargin() + (from - span.start) * m_byteHeight,
-                                       band.width(), (to - from) * m_byteHeight),
-                                 QColor(TSynEditor::kFindMarkColor));
-            }
+    for (const auto &[markFrom, markTo] : marks) {
+        const int from = std::max(markFrom, span.start);
+        const int to = std::min(markTo, span.end);
+        if (from < to) {
+            painter.fillRect(QRect(band.left(), topMargin() + (from - span.start) * m_byteHeight,
+                                   band.width(), (to - from) * m_byteHeight),
+                             QColor(TSynEditor::kFindMarkColor));
         }
     }
 

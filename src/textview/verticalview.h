@@ -14,6 +14,8 @@
 #include <QRectF>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace textview {
 class ClipboardAccess;
@@ -139,7 +141,9 @@ private:
     void textReset() override;
     void linesReplaced(int first, int removed, int inserted) override;
     const Glyph &glyphFor(QByteArrayView character) const;
-    void paintColumn(QPainter &painter, int column, const QRect &band, bool active) const;
+    // marks: the find marks of the column's line.
+    void paintColumn(QPainter &painter, int column, const QRect &band, bool active,
+                     const std::vector<std::pair<int, int>> &marks) const;
     int topMargin() const { return m_byteHeight; }
 
     // Keys, input methods and the clipboard (verticalviewinput.cpp).
