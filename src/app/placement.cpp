@@ -8,27 +8,22 @@
 
 namespace app {
 
-namespace {
-
-// One axis: the centred start, kept within [workStart, workStart + workLength), or at
-// workStart when the window is longer than the work area.
-int placedStart(int centred, int length, int workStart, int workLength)
+QRect keptInside(QRect rect, const QRect &area)
 {
-    if (length >= workLength)
-        return workStart;
-    return std::clamp(centred, workStart, workStart + workLength - length);
+    if (area.isEmpty())
+        return rect;
+    rect.moveLeft(std::clamp(rect.left(), area.left(),
+                             std::max(area.left(), area.right() + 1 - rect.width())));
+    rect.moveTop(std::clamp(rect.top(), area.top(),
+                            std::max(area.top(), area.bottom() + 1 - rect.height())));
+    return rect;
 }
-
-} // namespace
 
 QPoint placedPosition(QSize frameSize, const QRect &area, const QRect &workArea)
 {
     QRect frame(QPoint(0, 0), frameSize);
     frame.moveCenter(area.center());
-    if (workArea.isEmpty())
-        return frame.topLeft();
-    return {placedStart(frame.left(), frame.width(), workArea.left(), workArea.width()),
-            placedStart(frame.top(), frame.height(), workArea.top(), workArea.height())};
+    return keptInside(frame, workArea).topLeft();
 }
 
 void centreWindow(QWidget *window, QRect area)

@@ -8,6 +8,10 @@ class QWidget;
 
 namespace app {
 
+// `rect` moved the least distance that puts it on `area`; along a side where it is larger than
+// `area`, at area's left or top edge. An empty area keeps it where it is.
+QRect keptInside(QRect rect, const QRect &area);
+
 // Where a window frame of frameSize goes when it is centred on area and kept on workArea (the
 // screen less its panels): centred where it fits; along a side where the window is larger than
 // the work area, at the work area's left or top edge, so that the caption and its buttons stay

@@ -8,7 +8,6 @@
 
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 
 namespace findui {
 
@@ -33,28 +32,17 @@ FindController::FindController(QWidget *window, TSynEditor *view, AnthologyChoos
       m_settings(settings)
 {
     addFindKeys(window);
-    addKey(window, QKeySequence(Qt::CTRL | Qt::Key_L), [this] { openPoemList(); });
-}
-
-void FindController::addKey(QWidget *scope, const QKeySequence &key,
-                            const std::function<void()> &action)
-{
-    auto *shortcut = new QShortcut(key, scope);
-    // Scoped to the window's own widgets: Qt counts a tool window as part of its owner's
-    // window, so window-wide keys here and in the find window would be ambiguous.
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    shortcut->setObjectName(QStringLiteral("findKey"));
-    connect(shortcut, &QShortcut::activated, this, action);
+    addScopedKey(window, QKeySequence(Qt::CTRL | Qt::Key_L), this, [this] { openPoemList(); });
 }
 
 void FindController::addFindKeys(QWidget *scope)
 {
-    addKey(scope, QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(); });
+    addScopedKey(scope, QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { openFind(); });
     if (m_chooser)
-        addKey(scope, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
-               [this] { openAnthologyFind(); });
-    addKey(scope, QKeySequence(Qt::Key_F3), [this] { findAgain(false); });
-    addKey(scope, QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findAgain(true); });
+        addScopedKey(scope, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this,
+                     [this] { openAnthologyFind(); });
+    addScopedKey(scope, QKeySequence(Qt::Key_F3), this, [this] { findAgain(false); });
+    addScopedKey(scope, QKeySequence(Qt::SHIFT | Qt::Key_F3), this, [this] { findAgain(true); });
 }
 
 FindController::~FindController() = default;

@@ -59,7 +59,6 @@ public:
     PoemListWindow *poemList() const { return m_poemList; }
 
 private:
-    void addKey(QWidget *scope, const QKeySequence &key, const std::function<void()> &action);
     // Ctrl+F, Ctrl+Shift+F (with the anthology), F3 and Shift+F3 in `scope` and its widgets.
     void addFindKeys(QWidget *scope);
     FindWindow *ensureFindWindow();

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
-#include <QShortcut>
 
 #include <memory>
 
@@ -118,12 +117,9 @@ FindWindow::FindWindow(TSynEditor *view, AnthologyChooser chooser, QWidget *owne
     m_searchBox->installEventFilter(this);
     m_results->installEventFilter(this);
 
-    const auto addKey = [this](const QKeySequence &key, auto action) {
-        auto *shortcut = new QShortcut(key, this);
-        // The owner's keys of the same name work in the owner's widgets only, and these here.
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        shortcut->setObjectName(QStringLiteral("findKey"));
-        connect(shortcut, &QShortcut::activated, this, action);
+    // The owner's keys of the same name work in the owner's widgets only, and these here.
+    const auto addKey = [this](const QKeySequence &key, const std::function<void()> &action) {
+        addScopedKey(this, key, this, action);
     };
     addKey(QKeySequence(Qt::Key_F3), [this] { findNext(); });
     addKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findPrevious(); });

@@ -1,11 +1,13 @@
 #include "findui/windowlook.h"
 
+#include "app/placement.h"
 #include "skin/skinform.h"
 #include "textview/tsyneditor.h"
 #include "textview/verticalview.h"
 
 #include <QPalette>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
@@ -39,24 +41,21 @@ skin::SkinForm *dressSmallWindow(QWidget *window)
     return skin::dressWindow(window, {});
 }
 
+void addScopedKey(QWidget *scope, const QKeySequence &key, QObject *context,
+                  const std::function<void()> &action)
+{
+    auto *shortcut = new QShortcut(key, scope);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setObjectName(QStringLiteral("findKey"));
+    QObject::connect(shortcut, &QShortcut::activated, context, action);
+}
+
 namespace {
 
 QRect workAreaOf(const QWidget *window)
 {
     const QScreen *screen = window->screen();
     return screen ? screen->availableGeometry() : QRect();
-}
-
-// `rect` moved by the least distance that puts it inside `area` (its top left when it is larger).
-QRect keptInside(QRect rect, const QRect &area)
-{
-    if (!area.isValid())
-        return rect;
-    rect.moveLeft(std::clamp(rect.left(), area.left(),
-                             std::max(area.left(), area.right() + 1 - rect.width())));
-    rect.moveTop(std::clamp(rect.top(), area.top(),
-                            std::max(area.top(), area.bottom() + 1 - rect.height())));
-    return rect;
 }
 
 // The cells from `begin` to `end` of a view, each a `cell`-sized box at its pointFromPos,
@@ -111,7 +110,7 @@ void keepClearOf(QWidget *window, const QRect &area)
     QPoint best = now.topLeft();
     int bestDistance = INT_MAX;
     for (const QPoint &candidate : candidates) {
-        const QRect place = keptInside(QRect(candidate, now.size()), workArea);
+        const QRect place = app::keptInside(QRect(candidate, now.size()), workArea);
         const int distance = (place.topLeft() - now.topLeft()).manhattanLength();
         if (!place.intersects(area) && distance < bestDistance) {
             best = place.topLeft();
@@ -144,13 +143,7 @@ void placeBesideOwner(QWidget *window, const QWidget *owner)
     } else if (area.isValid()) {
         at = area.center() - QPoint(size.width() / 2, size.height() / 2);
     }
-    if (area.isValid()) {
-        at.setX(std::clamp(at.x(), area.left(),
-                           std::max(area.left(), area.right() + 1 - size.width())));
-        at.setY(std::clamp(at.y(), area.top(),
-                           std::max(area.top(), area.bottom() + 1 - size.height())));
-    }
-    window->move(at);
+    window->move(app::keptInside(QRect(at, size), area).topLeft());
 }
 
 } // namespace findui

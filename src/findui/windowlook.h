@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QKeySequence;
+class QObject;
 class QWidget;
 class TSynEditor;
 class VerticalView;
@@ -26,6 +28,12 @@ skin::SkinForm *dressSmallWindow(QWidget *window);
 // has room, so that the text stays in sight; otherwise near the owner's top right corner, inside
 // it, where it covers the least of the text. Always within the owner's work area.
 void placeBesideOwner(QWidget *window, const QWidget *owner);
+
+// Gives `scope` a key that runs `action` while the focus is in `scope` or its widgets. Qt counts
+// a tool window as part of its owner's window, so window-wide keys in the owner and in its tool
+// windows would be ambiguous; each keeps its own keys to its own widgets.
+void addScopedKey(QWidget *scope, const QKeySequence &key, QObject *context,
+                  const std::function<void()> &action);
 
 // Where a view shows its selection (or its caret), in global coordinates; empty when it is out
 // of sight. A find window keeps clear of it.
