@@ -14,15 +14,6 @@
 
 namespace textview {
 
-namespace {
-
-constexpr char16_t kNoGlyph = 0;
-constexpr char16_t kReplacement = 0xFFFD;
-
-// The character to draw for one GBK character of one or two bytes: kNoGlyph for controls and
-// blanks, kReplacement for bytes that are not a character of the code page (drawn as a box). Each
-// code is looked up through the codec once and kept, so painting does not build a decoder per
-// glyph.
 char16_t glyphOf(const char *bytes, int size)
 {
     const auto first = uchar(bytes[0]);
@@ -39,8 +30,6 @@ char16_t glyphOf(const char *bytes, int size)
     }
     return known;
 }
-
-} // namespace
 
 void RowRenderer::useFont() const
 {

@@ -41,6 +41,14 @@ struct RowStyle {
     QColor findBackground;
 };
 
+// The character to draw for one GBK character of one or two bytes: kNoGlyph for ASCII controls
+// and blanks, kReplacement for bytes that are not a character of the code page (drawn as a box).
+// Each code is looked up through the codec once and kept for the whole program, so painting does
+// not build a decoder per glyph.
+inline constexpr char16_t kNoGlyph = 0;
+inline constexpr char16_t kReplacement = 0xFFFD;
+char16_t glyphOf(const char *bytes, int size);
+
 // The bytes of one line to mark as found: [begin, end) byte offsets, in order, given the 0-based
 // line and its bytes.
 using FindMarks = std::function<std::vector<std::pair<int, int>>(int line, QByteArrayView text)>;

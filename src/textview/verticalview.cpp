@@ -4,6 +4,7 @@
 #include "textview/verticalview.h"
 
 #include "gbk/codec.h"
+#include "textview/rowrenderer.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -21,7 +22,6 @@ namespace {
 
 // The strip at the right edge, before the first column, as the horizontal view's left margin.
 constexpr int kRightMargin = 2;
-constexpr char16_t kReplacement = 0xFFFD;
 
 // Brackets, quotes and dashes turn with the text; most have a form made for vertical text,
 // which is drawn upright when the face has it.
@@ -304,9 +304,8 @@ const VerticalView::Glyph &VerticalView::glyphFor(QByteArrayView character) cons
         glyph.character = first;
         glyph.setting = first > 0x20 && first < 0x7F ? Setting::Turned : Setting::Hidden;
     } else {
-        const QString text = gbk::isValidChar(character) ? gbk::toUnicode(character) : QString();
-        glyph.character = text.size() == 1 ? text.at(0).unicode() : kReplacement;
-        if (glyph.character == kReplacement) {
+        glyph.character = textview::glyphOf(character.data(), int(character.size()));
+        if (glyph.character == textview::kReplacement) {
             glyph.setting = Setting::Box;
         } else if (glyph.character == u'　') {
             glyph.setting = Setting::Hidden;
