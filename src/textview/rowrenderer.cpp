@@ -88,19 +88,10 @@ void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewS
             }
             const QRect band(kLeftMargin, (row - topRow) * rowHeight, width - kLeftMargin,
                              rowHeight);
-            int selFrom = 0;
-            int selTo = 0;
-            if (!selection.isEmpty() && span.line >= selection.beginLine &&
-                span.line <= selection.endLine) {
-                const bool lastRowOfLine =
-                    row + 1 == layout.rowCount() || layout.firstRowOfLine(span.line + 1) == row + 1;
-                selFrom = span.line == selection.beginLine ? selection.beginOffset : 0;
-                // The break after a line is selected when the selection goes on below it.
-                selTo = span.line == selection.endLine ? selection.endOffset
-                                                       : document.lineLength(span.line) + 1;
-                selFrom = std::max(selFrom, span.start);
-                selTo = std::min(selTo, lastRowOfLine ? span.end + 1 : span.end);
-            }
+            const bool lastRowOfLine =
+                row + 1 == layout.rowCount() || layout.firstRowOfLine(span.line + 1) == row + 1;
+            const auto [selFrom, selTo] = selection.bytesOf(
+                span.line, span.start, span.end, document.lineLength(span.line), lastRowOfLine);
             paintRow(painter, band, document.line(span.line), span.start, span.end, row == caretRow,
                      selFrom, selTo, marks);
         }

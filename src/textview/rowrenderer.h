@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRawFont>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -62,6 +63,17 @@ struct SelectedRange {
     int endOffset = 0;
 
     bool isEmpty() const { return beginLine == endLine && beginOffset == endOffset; }
+
+    // The selected bytes [first, second) of bytes [start, end) of 0-based line `line`, which
+    // holds lineLength bytes; nothing selected when first >= second. The break after a line
+    // counts as one more byte of its last row or column when the selection goes on below it.
+    std::pair<int, int> bytesOf(int line, int start, int end, int lineLength, bool lastOfLine) const
+    {
+        if (isEmpty() || line < beginLine || line > endLine)
+            return {0, 0};
+        return {std::max(line == beginLine ? beginOffset : 0, start),
+                std::min(line == endLine ? endOffset : lineLength + 1, lastOfLine ? end + 1 : end)};
+    }
 };
 
 // Draws display rows onto a view of the given size. Byte column c of a row starts at

@@ -399,24 +399,18 @@ void VerticalView::paintColumn(QPainter &painter, int column, const QRect &band,
         }
     }
 
-    // The selected bytes of this column; the line break counts as one more byte when the
-    // selection goes on past the line's end.
-    int selFrom = 0;
-    int selTo = 0;
+    // The selected bytes of this column, the line break counted as in the rows.
     const TextPos begin = m_model.selBegin();
     const TextPos end = m_model.selEnd();
-    if (begin != end && span.line >= begin.line && span.line <= end.line) {
-        const bool lastColumnOfLine = column + 1 == m_layout.columnCount() ||
-                                      m_layout.firstColumnOfLine(span.line + 1) == column + 1;
-        selFrom = std::max(span.line == begin.line ? begin.offset : 0, span.start);
-        selTo = span.line == end.line ? end.offset : m_document.lineLength(span.line) + 1;
-        selTo = std::min(selTo, lastColumnOfLine ? span.end + 1 : span.end);
-        if (selFrom < selTo && m_selectedBackground.isValid()) {
-            const int top = topMargin() + (selFrom - span.start) * m_byteHeight;
-            painter.fillRect(
-                QRect(band.left(), top, band.width(), (selTo - selFrom) * m_byteHeight),
-                m_selectedBackground);
-        }
+    const bool lastColumnOfLine = column + 1 == m_layout.columnCount() ||
+                                  m_layout.firstColumnOfLine(span.line + 1) == column + 1;
+    const auto [selFrom, selTo] =
+        textview::SelectedRange{begin.line, begin.offset, end.line, end.offset}.bytesOf(
+            span.line, span.start, span.end, m_document.lineLength(span.line), lastColumnOfLine);
+    if (selFrom < selTo && m_selectedBackground.isValid()) {
+        const int top = topMargin() + (selFrom - span.start) * m_byteHeight;
+        painter.fillRect(QRect(band.left(), top, band.width(), (selTo - selFrom) * m_byteHeight),
+                         m_selectedBackground);
     }
 
     if (text.isValid() && span.start < span.end) {
