@@ -55,17 +55,9 @@ int main(int argc, char **argv)
     if (!instance.claim())
         return 0;
 
-    auto mainWindow = std::make_unique<TForm1>();
-    Form1 = mainWindow.get();
-    // One reading window exists from the start and is never shown.
-    auto hiddenReader = std::make_unique<TForm3>();
-    Form3 = hiddenReader.get();
-
-    QObject::connect(&instance, &app::SingleInstance::showRequested, Form1,
-                     [] { Form1->bringToFront(); });
-
     // A session that ends without closing the window (a signal, logging out) still keeps
-    // the user's text and settings, then ends.
+    // the user's text and settings, then ends; also while a box is open, the start-up's
+    // error box included. Ending the event loops ends every modal one as well.
     bool ending = false;
     const auto endSession = [&ending] {
         if (ending)
@@ -79,6 +71,22 @@ int main(int argc, char **argv)
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(&application, &QGuiApplication::commitDataRequest, endSession);
 #endif
+
+    auto mainWindow = std::make_unique<TForm1>();
+    Form1 = mainWindow.get();
+    // The session ended while the window was being made (its start-up box was open): the
+    // close's writes run by their rules now that the window is there, and nothing is shown.
+    if (ending) {
+        Form1->saveForSessionEnd();
+        Form1 = nullptr;
+        return 0;
+    }
+    // One reading window exists from the start and is never shown.
+    auto hiddenReader = std::make_unique<TForm3>();
+    Form3 = hiddenReader.get();
+
+    QObject::connect(&instance, &app::SingleInstance::showRequested, Form1,
+                     [] { Form1->bringToFront(); });
 
     app::centreWindow(Form1);
     Form1->show();

@@ -19,6 +19,7 @@
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
@@ -180,6 +181,21 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
         });
     });
 
+    // Another program that changes the file the view shows is noticed once its writing has
+    // settled.
+    m_shownWatcher = new QFileSystemWatcher(this);
+    m_shownCheck = new QTimer(this);
+    m_shownCheck->setSingleShot(true);
+    m_shownCheck->setInterval(300);
+    connect(m_shownWatcher, &QFileSystemWatcher::fileChanged, m_shownCheck,
+            qOverload<>(&QTimer::start));
+    connect(m_shownCheck, &QTimer::timeout, this, [this] {
+        app::runHandler([this] {
+            checkShownFile(m_userPresent);
+            watchShownFile();
+        });
+    });
+
     const QFileInfo currentText(anthology::resolvePath(anthology::kCurrentTextFileName));
     m_currentTextExisted = currentText.exists() || currentText.isSymLink();
     // Creation never fails: an error ends the creation handler, is reported, and the window
@@ -338,12 +354,13 @@ void TForm1::FormClose(QObject *, TCloseAction &)
 
 void TForm1::saveForSessionEnd()
 {
+    // Nobody is there to answer a box while the session ends.
+    m_userPresent = false;
     for (void (TForm1::*step)() :
          {&TForm1::saveEntryList, &TForm1::saveCurrentText, &TForm1::saveSettings}) {
         try {
             (this->*step)();
         } catch (const std::exception &error) {
-            // Nobody is there to answer a message box while the session ends.
             const auto *ours = dynamic_cast<const app::Error *>(&error);
             std::fprintf(stderr, "odelane: %s\n",
                          qUtf8Printable(app::errorText(ours ? ours->message()
@@ -455,7 +472,68 @@ void TForm1::saveEntryList()
 
 void TForm1::loadText(const QString &fileName)
 {
-    anthology::loadText(fileName, memo3->document());
+    const anthology::FileStamp stamp = anthology::loadText(fileName, memo3->document());
+    m_shownName = fileName;
+    m_shownStamp = stamp;
+    const textview::SourceBytes *source = memo3->document().source();
+    m_loadedStamp = source && source->isMapped() ? stamp : anthology::FileStamp();
+    watchShownFile();
+}
+
+void TForm1::watchShownFile()
+{
+    const QStringList watched = m_shownWatcher->files();
+    if (!watched.isEmpty())
+        m_shownWatcher->removePaths(watched);
+    if (m_shownName.isEmpty())
+        return;
+    const QString path = anthology::resolvePath(m_shownName);
+    if (QFileInfo(path).isFile())
+        m_shownWatcher->addPath(path);
+}
+
+bool TForm1::checkShownFile(bool askUser)
+{
+    if (m_shownName.isEmpty() || m_askingAboutShown)
+        return true;
+    anthology::FileStamp now = anthology::stampOf(m_shownName);
+    if (now == m_shownStamp)
+        return true;
+    // A file removed or renamed away takes nothing from the view: a mapped text keeps its pages
+    // for as long as it is mapped, and the close writes the text anew.
+    if (!now.exists) {
+        m_shownStamp = now;
+        return true;
+    }
+    if (askUser) {
+        m_askingAboutShown = true;
+        int choice = 0;
+        try {
+            choice = app::askQuestion(
+                QStringLiteral("%1 已被其他程序修改。\n保留视图中的文字，还是重新载入这个文件？")
+                    .arg(m_shownName),
+                {QStringLiteral("保留视图中的文字"), QStringLiteral("重新载入")}, 0);
+        } catch (...) {
+            m_askingAboutShown = false;
+            throw;
+        }
+        m_askingAboutShown = false;
+        if (choice == 1) {
+            loadText(m_shownName);
+            return true;
+        }
+        // The file may have changed again while the box was open.
+        now = anthology::stampOf(m_shownName);
+    }
+    // The file the view maps, changed in place, shows its new bytes in the view already, and a
+    // cut one shows zeros where it lost pages: the view takes what it now holds into memory,
+    // without the bytes the file no longer has, so that nothing changes under it again.
+    if (now.sameFile(m_loadedStamp)) {
+        anthology::detachText(memo3->document(), now.size);
+        m_loadedStamp = {};
+    }
+    m_shownStamp = now;
+    return askUser;
 }
 
 void TForm1::saveText(const QString &fileName)
@@ -465,8 +543,55 @@ void TForm1::saveText(const QString &fileName)
 
 void TForm1::saveCurrentText()
 {
-    if (m_currentTextRead || !m_currentTextExisted || m_viewChangedSinceStart)
-        saveText(anthology::kCurrentTextFileName);
+    const QString &name = anthology::kCurrentTextFileName;
+    // Without anyone to ask, a current-text file that another program changed is kept.
+    const bool changedUnasked = !checkShownFile(m_userPresent) && m_shownName == name;
+    if (changedUnasked) {
+        if (!memo3->document().isEmpty())
+            keepTextBeside(
+                QStringLiteral("%1 已被其他程序修改，已原样保留；视图中的文字已另存为 %2。"));
+        return;
+    }
+    // A current-text file that existed but was not read is never replaced: what the user has
+    // in the view since goes beside it.
+    if (!m_currentTextRead && m_currentTextExisted) {
+        if (m_viewChangedSinceStart && !memo3->document().isEmpty())
+            keepTextBeside(QStringLiteral("%1 未能读入，已原样保留；视图中的文字已另存为 %2。"));
+        return;
+    }
+    try {
+        saveText(name);
+    } catch (const app::Error &error) {
+        // A file that cannot be replaced where it is (made read-only, a folder or a broken link
+        // put in its place) keeps the text beside it, so that the window can still close. When
+        // that fails too, the close stops on the first error.
+        if (error.message() != app::cannotCreateFile(name).message())
+            throw;
+        try {
+            keepTextBeside(QStringLiteral("无法写入 %1，视图中的文字已另存为 %2。"));
+        } catch (const app::Error &) {
+            throw error;
+        }
+        return;
+    }
+    if (m_shownName == name) {
+        m_shownStamp = anthology::stampOf(name);
+        watchShownFile();
+    }
+}
+
+void TForm1::keepTextBeside(const QString &why)
+{
+    const QString &name = anthology::kCurrentTextFileName;
+    if (m_besideName.isEmpty())
+        m_besideName = anthology::saveTextBeside(name, memo3->document());
+    else
+        saveText(m_besideName);
+    const QString text = why.arg(name, m_besideName);
+    if (m_userPresent)
+        app::showMessage(text, app::MessageIcon::None);
+    else
+        std::fprintf(stderr, "odelane: %s\n", qUtf8Printable(text));
 }
 
 void TForm1::ListBox1Click(QObject *)

@@ -2,6 +2,7 @@
 
 #include "ui_Form1.h"
 
+#include "anthology/textfiles.h"
 #include "controls/colordialog.h"
 #include "controls/fontdialog.h"
 #include "skin/skinform.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 class QCloseEvent;
+class QFileSystemWatcher;
 class QIcon;
 class QKeyEvent;
 class QMenu;
@@ -95,6 +97,16 @@ private:
     void loadText(const QString &fileName);
     void saveText(const QString &fileName);
     void saveCurrentText();
+    // Saves the view beside the current-text file instead of over it, and says so: in a box, or
+    // on standard error while the session ends. Throws as the save does.
+    void keepTextBeside(const QString &why);
+    // Looks whether the file the view's text was loaded from changed on disk since; if so, asks
+    // whether to keep the text in the view or to load the file again. Without a user to ask
+    // (the session is ending) the text in the view is kept, cut to what the file still holds.
+    // True when the view shows that file's text as it was loaded or as the user chose to keep
+    // it over the changed file.
+    bool checkShownFile(bool askUser);
+    void watchShownFile();
     void applySettings();
     void saveSettings();
 
@@ -112,6 +124,21 @@ private:
     bool m_currentTextExisted = false;
     bool m_currentTextRead = false;
     bool m_viewChangedSinceStart = false;
+    // The file the view's text was last loaded from, and what it was then; a file changed on
+    // disk since is noticed by the watcher and again before the close writes the text.
+    QString m_shownName;
+    anthology::FileStamp m_shownStamp;
+    // The file the view's text is mapped from as it was at the load; empty once the text is
+    // held in memory.
+    anthology::FileStamp m_loadedStamp;
+    // Where the view was kept beside the current-text file in this run; a later close writes
+    // there again rather than making yet another copy.
+    QString m_besideName;
+    QFileSystemWatcher *m_shownWatcher = nullptr;
+    QTimer *m_shownCheck = nullptr;
+    bool m_askingAboutShown = false;
+    // Boxes are shown; false while the session ends without anyone to answer them.
+    bool m_userPresent = true;
     // The window-wide keys of the tool buttons.
     QList<QKeySequence> m_toolButtonKeys;
     findui::FindController *m_find = nullptr;

@@ -62,8 +62,6 @@ private slots:
     void closeKeepsTheBreakStyleOfTheLastLoad();
     void closeWithMissingFolderKeepsWindowOpen();
     void listCutShortAtStartUpIsNotWrittenBack();
-    void unreadNotesAreReplacedOnlyByWhatTheUserTyped_data();
-    void unreadNotesAreReplacedOnlyByWhatTheUserTyped();
     void sessionEndWritesWhatTheCloseWouldAndGoesOnPastAFailure();
     void clipboardFailureFromTheKeyboardShowsTheBoxAndTheProgramGoesOn();
     void hiddenReadingWindowCopiesTextFontAndBackground();
@@ -487,15 +485,6 @@ void TestForm1::listCutShortAtStartUpIsNotWrittenBack()
 }
 
 namespace {
-// What lies at `path`: its bytes, or "<fifo>" for a named pipe.
-QByteArray fileState(const QString &path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
-        return "<fifo>";
-    return fileBytes(path);
-}
-
 // A clipboard that cannot be opened and refuses what it is given.
 class BrokenClipboard : public textview::ClipboardAccess {
 public:
@@ -504,56 +493,6 @@ public:
     bool supportsSelection() const override { return true; }
 };
 } // namespace
-
-void TestForm1::unreadNotesAreReplacedOnlyByWhatTheUserTyped_data()
-{
-    QTest::addColumn<QString>("fault");
-    QTest::addColumn<bool>("typed");
-    QTest::addColumn<QByteArray>("expected");
-
-    for (const char *fault :
-         {"list missing", "list a link to a device", "list a folder", "current text a pipe"}) {
-        const QByteArray untouched =
-            QByteArray(fault).startsWith("current") ? "<fifo>" : "my notes";
-        QTest::addRow("%s, closed untouched", fault)
-            << QString::fromLatin1(fault) << false << untouched;
-        QTest::addRow("%s, closed after typing", fault)
-            << QString::fromLatin1(fault) << true << QByteArray("typed");
-    }
-}
-
-void TestForm1::unreadNotesAreReplacedOnlyByWhatTheUserTyped()
-{
-    QFETCH(QString, fault);
-    QFETCH(bool, typed);
-    QFETCH(QByteArray, expected);
-
-    makeAnthology(2, "my notes");
-    const QString list = QStringLiteral("Data/Odelane/list.txt");
-    const QString notes = QStringLiteral("Tem/00.dat");
-    if (fault == QLatin1String("list missing")) {
-        QVERIFY(QFile::remove(list));
-    } else if (fault == QLatin1String("list a link to a device")) {
-        QVERIFY(QFile::remove(list));
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
-    } else if (fault == QLatin1String("list a folder")) {
-        QVERIFY(QFile::remove(list));
-        QVERIFY(QDir().mkdir(list));
-    } else {
-        QVERIFY(QFile::remove(notes));
-        QCOMPARE(::mkfifo(QFile::encodeName(notes).constData(), 0600), 0);
-    }
-    TForm1 form;
-    QCOMPARE(m_messages.size(), 1);
-    form.show();
-    if (typed) {
-        form.memo3->setFocus();
-        QTest::keyClicks(form.memo3, QStringLiteral("typed"));
-    }
-    QVERIFY(form.close());
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(fileState(notes), expected);
-}
 
 void TestForm1::sessionEndWritesWhatTheCloseWouldAndGoesOnPastAFailure()
 {

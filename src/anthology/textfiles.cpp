@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace anthology {
 
@@ -221,10 +223,35 @@ void takeText(QByteArray bytes, textview::TextDocument &document)
     takeText(textview::SourceBytes(std::move(bytes)), document);
 }
 
-void loadText(const QString &name, textview::TextDocument &document)
+namespace {
+FileStamp stampFrom(const struct stat &st)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+} // namespace
+
+FileStamp stampOf(const QString &name)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(resolvePath(name)).constData(), &st) != 0)
+        return {};
+    return stampFrom(st);
+}
+
+FileStamp loadText(const QString &name, textview::TextDocument &document)
 {
     QFile file;
     openToRead(name, file);
+    FileStamp stamp;
+    struct stat st;
+    if (::fstat(file.handle(), &st) == 0)
+        stamp = stampFrom(st);
     // A large text is mapped rather than read: its pages are the file cache's, so it opens
     // without copying. Our own saves replace the file by a new one, which leaves the mapped
     // one whole.
@@ -235,12 +262,70 @@ void loadText(const QString &name, textview::TextDocument &document)
         textview::SourceBytes mapped = textview::SourceBytes::mapFile(file.handle(), size);
         if (mapped.size() == size) {
             takeText(std::move(mapped), document);
-            return;
+            return stamp;
         }
     }
     QByteArray bytes = readOpenFile(name, file);
     if (bytes.size() > kMaxTextBytes)
         throw app::cannotOpenFile(name);
+    takeText(std::move(bytes), document);
+    return stamp;
+}
+
+QString saveTextBeside(const QString &name, const textview::TextDocument &document)
+{
+    const int slash = int(name.lastIndexOf(QLatin1Char('\\')));
+    const QString folder = name.left(slash + 1);
+    const QString fileName = name.mid(slash + 1);
+    const int dot = int(fileName.lastIndexOf(QLatin1Char('.')));
+    const QString base = dot > 0 ? fileName.left(dot) : fileName;
+    const QString suffix = dot > 0 ? fileName.mid(dot) : QString();
+    for (int number = 2; number < 10000; ++number) {
+        const QString candidate =
+            QStringLiteral("%1%2 (%3)%4").arg(folder, base).arg(number).arg(suffix);
+        const QString path = resolvePath(candidate);
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            continue;
+        // The name is taken before the text is written, so that nothing that appears there
+        // meanwhile is replaced; the save then replaces only this empty file of ours.
+        QFile claim(path);
+        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+                continue;
+            throw app::cannotCreateFile(candidate);
+        }
+        claim.close();
+        try {
+            saveText(candidate, document);
+        } catch (...) {
+            QFile::remove(path);
+            throw;
+        }
+        return candidate;
+    }
+    throw app::cannotCreateFile(name);
+}
+
+void detachText(textview::TextDocument &document, qint64 sizeNow)
+{
+    const textview::SourceBytes *source = document.source();
+    if (!source || !source->isMapped())
+        return;
+    const char *begin = source->data();
+    const char *kept = begin + std::clamp<qint64>(sizeNow, 0, source->size());
+    const char *end = begin + source->size();
+    QByteArray bytes;
+    for (const QByteArrayView run : document.byteRuns()) {
+        const char *data = run.data();
+        if (data >= begin && data < end) {
+            // A run of the file's own bytes: only the part the file still has.
+            if (data < kept)
+                bytes.append(data, std::min<qsizetype>(run.size(), kept - data));
+        } else {
+            bytes.append(run);
+        }
+    }
     takeText(std::move(bytes), document);
 }
 

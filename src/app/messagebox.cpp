@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace app {
 
@@ -29,6 +30,12 @@ protected:
         centreWindow(this, over && over->isVisible() ? over->frameGeometry() : QRect());
     }
 };
+
+QuestionHook &questionHook()
+{
+    static QuestionHook s_hook;
+    return s_hook;
+}
 
 WindowDresser &dresser()
 {
@@ -60,6 +67,38 @@ void showMessage(const QString &text, MessageIcon icon)
     if (dresser())
         dresser()(&box);
     box.exec();
+}
+
+void setQuestionHook(QuestionHook h)
+{
+    questionHook() = std::move(h);
+}
+
+int askQuestion(const QString &text, const QStringList &choices, int escapeChoice)
+{
+    const MessageBoxRequest request{text, kApplicationTitle, MessageIcon::None};
+    if (questionHook())
+        return questionHook()(request, choices);
+    // Tests that record boxes but expect no question see it among the boxes, answered as
+    // Escape would.
+    if (hook()) {
+        hook()(request);
+        return escapeChoice;
+    }
+    PlacedMessageBox box(QMessageBox::Question, request.caption, request.text,
+                         QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    if (escapeChoice >= 0 && escapeChoice < buttons.size())
+        box.setEscapeButton(buttons[escapeChoice]);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton *>(buttons.first()));
+    if (dresser())
+        dresser()(&box);
+    box.exec();
+    const int chosen = int(buttons.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeChoice;
 }
 
 QString errorText(const QString &message)

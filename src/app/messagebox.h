@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -26,6 +27,14 @@ void showMessage(const QString &text, MessageIcon icon);
 
 using MessageHook = std::function<void(const MessageBoxRequest &)>;
 void setMessageHook(MessageHook hook);
+
+// Asks a question in a modal box with one push button for each of `choices` and returns the
+// index of the chosen one; closing the box otherwise (Escape, the close box) chooses
+// `escapeChoice`. Tests install a hook that answers instead.
+int askQuestion(const QString &text, const QStringList &choices, int escapeChoice);
+
+using QuestionHook = std::function<int(const MessageBoxRequest &, const QStringList &choices)>;
+void setQuestionHook(QuestionHook hook);
 
 // Puts the program's own frame on each box before it is shown; the frame lives in a module
 // that builds on this one, so the program hands it in at start-up.

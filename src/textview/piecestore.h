@@ -56,6 +56,8 @@ public:
 
     // The store holds `source` as its one piece; several stores may share one source.
     void reset(std::shared_ptr<const SourceBytes> source);
+    // The bytes the store started from, whatever became of them since.
+    const SourceBytes *source() const { return m_source.get(); }
     // The source, when the store holds it unchanged and whole; nullptr otherwise.
     std::shared_ptr<const SourceBytes> wholeSource() const;
     int size() const { return m_starts.start(m_starts.parts()); }

@@ -97,6 +97,9 @@ public:
     QList<QByteArrayView> byteRuns() const { return m_bytes.pieces(); }
     QByteArray bytes() const;
     int byteCount() const { return m_bytes.size(); }
+    // The bytes the text was loaded from (a mapped file, or an array), edits aside; null before
+    // the first reset.
+    const SourceBytes *source() const { return m_bytes.source(); }
 
     // Takes `bytes` as the whole text: lines joined by exactly the bytes of `lineBreak`, no break
     // after the last line, no CR or LF inside a line (the loader of text files makes them so).
