@@ -1,12 +1,15 @@
 #include "Unit1.h"
 #include "Unit3.h"
 
+#include "anthology/entries.h"
+#include "anthology/paths.h"
 #include "app/application.h"
 #include "app/fontsubstitutions.h"
 #include "app/launcherror.h"
 #include "app/messagebox.h"
 #include "app/placement.h"
 #include "app/programfolder.h"
+#include "app/savefile.h"
 #include "app/sessionend.h"
 #include "app/singleinstance.h"
 #include "app/translations.h"
@@ -54,6 +57,11 @@ int main(int argc, char **argv)
         app::instanceKeys(QDir::currentPath(), app::programFolder() + QStringLiteral("Vaviz.ini")));
     if (!instance.claim())
         return 0;
+    // Saves that a kill cut short left their temporary files; no other copy writes here now.
+    for (const QString &file : {app::programFolder() + QStringLiteral("Vaviz.ini"),
+                                anthology::resolvePath(anthology::kCurrentTextFileName),
+                                anthology::resolvePath(anthology::kEntryListFileName)})
+        app::removeLeftTemporaries(file);
 
     // A session that ends without closing the window (a signal, logging out) still keeps
     // the user's text and settings, then ends; also while a box is open, the start-up's

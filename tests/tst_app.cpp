@@ -4,8 +4,10 @@
 #include "app/launcherror.h"
 #include "app/messagebox.h"
 #include "app/programfolder.h"
+#include "app/savefile.h"
 #include "app/singleinstance.h"
 #include "app/translations.h"
+#include "scratchfolder.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -25,7 +27,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestApp : public QObject {
     Q_OBJECT
@@ -39,6 +48,20 @@ private slots:
     void programFolderIsTheProgramFilesOwn();
     void secondCopyOnTheSameFilesShowsTheFirstInstead();
     void lockOfADeadCopyIsTakenOver();
+    void secondCopyFindsTheFirstWhateverItsRuntimeFolder_data();
+    void secondCopyFindsTheFirstWhateverItsRuntimeFolder();
+    void eitherLockKeepsASecondCopyOutWhereTheOtherCannotBeMade_data();
+    void eitherLockKeepsASecondCopyOutWhereTheOtherCannotBeMade();
+    void killedSaveLeavesOnlyTheOldFileOnceCleanedUp_data();
+    void killedSaveLeavesOnlyTheOldFileOnceCleanedUp();
+    void leftTemporariesGoOnlyWhenTheirWriterIsGone_data();
+    void leftTemporariesGoOnlyWhenTheirWriterIsGone();
+    void failedSaveLeavesTheOldFileAndNoTemporary_data();
+    void failedSaveLeavesTheOldFileAndNoTemporary();
+    void saveKeepsPermissionsAndLinks_data();
+    void saveKeepsPermissionsAndLinks();
+    void saveReplacesOnlyARegularFile_data();
+    void saveReplacesOnlyARegularFile();
     void launcherNamesTheProgramFolder_data();
     void launcherNamesTheProgramFolder();
     void launchErrorIsShownInsteadOfStarting_data();
@@ -211,8 +234,371 @@ void TestApp::lockOfADeadCopyIsTakenOver()
         lines[0] = deadPid;
         file.write(lines.join('\n'));
     }
+    // Beside the files, its lock files name a socket that nobody listens on.
+    for (const QString &key : keys) {
+        QFile file(key);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QFile::encodeName(runtime.filePath(QStringLiteral("odelane-gone.socket"))) +
+                   '\n');
+    }
     app::SingleInstance next(keys);
     QVERIFY(next.claim());
+}
+
+namespace {
+// Restores the variables that say where the runtime folder is.
+class RuntimeVariables {
+public:
+    RuntimeVariables()
+        : m_xdg(qgetenv("XDG_RUNTIME_DIR")), m_hadXdg(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {}
+    ~RuntimeVariables()
+    {
+        qunsetenv("ODELANE_RUNTIME_FOLDER");
+        if (m_hadXdg)
+            qputenv("XDG_RUNTIME_DIR", m_xdg);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+    RuntimeVariables(const RuntimeVariables &) = delete;
+    RuntimeVariables &operator=(const RuntimeVariables &) = delete;
+
+private:
+    QByteArray m_xdg;
+    bool m_hadXdg;
+};
+
+QStringList everythingIn(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The number of a process that has ended.
+qint64 deadProcess()
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    gone.waitForStarted();
+    const qint64 pid = gone.processId();
+    gone.waitForFinished();
+    return pid;
+}
+
+bool unnamedFilesWorkIn(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+void killNow(int)
+{
+    ::kill(::getpid(), SIGKILL);
+}
+} // namespace
+
+void TestApp::secondCopyFindsTheFirstWhateverItsRuntimeFolder_data()
+{
+    QTest::addColumn<bool>("secondHasARuntimeFolder");
+    // A shell of another session: its own runtime folder.
+    QTest::newRow("another runtime folder") << true;
+    // A su shell, cron, some ssh sessions: no XDG_RUNTIME_DIR, Qt makes up a folder.
+    QTest::newRow("no runtime folder variable") << false;
+}
+
+void TestApp::secondCopyFindsTheFirstWhateverItsRuntimeFolder()
+{
+    QFETCH(bool, secondHasARuntimeFolder);
+    RuntimeVariables restore;
+    QTemporaryDir firstRuntime, secondRuntime, folder;
+    const QStringList keys =
+        app::instanceKeys(folder.path(), folder.path() + QStringLiteral("/Vaviz.ini"));
+
+    qputenv("ODELANE_RUNTIME_FOLDER", QFile::encodeName(firstRuntime.path()));
+    auto first = std::make_unique<app::SingleInstance>(keys);
+    QVERIFY(first->claim());
+    QSignalSpy shown(first.get(), &app::SingleInstance::showRequested);
+
+    if (secondHasARuntimeFolder) {
+        qputenv("ODELANE_RUNTIME_FOLDER", QFile::encodeName(secondRuntime.path()));
+    } else {
+        qunsetenv("ODELANE_RUNTIME_FOLDER");
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    QVERIFY(app::SingleInstance::runtimeFolder() != firstRuntime.path());
+    {
+        app::SingleInstance second(keys);
+        QVERIFY(!second.claim());
+        QTRY_COMPARE(shown.size(), 1);
+    }
+
+    // Once the first has ended, the files are free, and an ended copy leaves no lock behind.
+    first.reset();
+    {
+        app::SingleInstance next(keys);
+        QVERIFY(next.claim());
+    }
+    QCOMPARE(everythingIn(folder.path()), QStringList());
+}
+
+void TestApp::eitherLockKeepsASecondCopyOutWhereTheOtherCannotBeMade_data()
+{
+    QTest::addColumn<bool>("runtimeHoldsLocks");
+    QTest::addColumn<bool>("filesFolderHoldsLocks");
+    QTest::newRow("runtime folder without locks") << false << true;
+    // A read-only program folder, say.
+    QTest::newRow("files' folder without locks") << true << false;
+}
+
+void TestApp::eitherLockKeepsASecondCopyOutWhereTheOtherCannotBeMade()
+{
+    QFETCH(bool, runtimeHoldsLocks);
+    QFETCH(bool, filesFolderHoldsLocks);
+    RuntimeVariables restore;
+    QTemporaryDir scratch;
+    // Nothing can be made under /proc, not even by root.
+    const QString unusable = QStringLiteral("/proc/odelane-nowhere");
+    qputenv("ODELANE_RUNTIME_FOLDER",
+            QFile::encodeName(runtimeHoldsLocks ? scratch.filePath(QStringLiteral("runtime"))
+                                                : unusable));
+    const QString folder = filesFolderHoldsLocks ? scratch.path() : unusable;
+    const QStringList keys = app::instanceKeys(folder, folder + QStringLiteral("/Vaviz.ini"));
+
+    // The program starts.
+    app::SingleInstance first(keys);
+    QVERIFY(first.claim());
+    // A second start on the same files does not.
+    app::SingleInstance second(keys);
+    QVERIFY(!second.claim());
+}
+
+void TestApp::killedSaveLeavesOnlyTheOldFileOnceCleanedUp_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("file system with unnamed files") << true;
+    QTest::newRow("file system without them") << false;
+}
+
+void TestApp::killedSaveLeavesOnlyTheOldFileOnceCleanedUp()
+{
+    QFETCH(bool, unnamed);
+    QTemporaryDir scratch;
+    const QString tem = scratch.filePath(QStringLiteral("Tem"));
+    const QString path = tem + QStringLiteral("/00.dat");
+    putFile(path, "my notes");
+    // The user's own files, named like temporaries of other programs.
+    putFile(tem + QStringLiteral("/00.dat.abc123"), "mine");
+    putFile(tem + QStringLiteral("/notes.tmp"), "mine too");
+    const QStringList usersFiles = everythingIn(tem);
+    if (unnamed && !unnamedFilesWorkIn(tem))
+        QSKIP("The scratch folder's file system has no unnamed files");
+    app::setUnnamedTemporariesAllowed(unnamed);
+    const auto allow = qScopeGuard([] { app::setUnnamedTemporariesAllowed(true); });
+
+    const QByteArray text(20 * 1024 * 1024, 'x');
+    const pid_t writer = ::fork();
+    QVERIFY(writer >= 0);
+    if (writer == 0) {
+        // Past 4 MB the disk takes no more, and at that moment the writer is killed.
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4 * 1024 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, killNow);
+        app::saveWholeFile(path, text);
+        ::_exit(1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(writer, &status, 0), writer);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGKILL);
+    QCOMPARE(fileBytes(path), QByteArray("my notes"));
+
+    const QStringList left = everythingIn(tem);
+    if (unnamed) {
+        QCOMPARE(left, usersFiles);
+    } else {
+        // What the kill left is recognisably a save's, and names its writer.
+        QCOMPARE(left.size(), usersFiles.size() + 1);
+        const QString temporary = QStringList(left).filter(QStringLiteral("odelane")).value(0);
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^\\.00\\.dat\\.odelane-save-%1-[0-9a-z]{6}$").arg(writer))
+                     .match(temporary)
+                     .hasMatch(),
+                 qPrintable(temporary));
+        QCOMPARE(QFileInfo(tem + QLatin1Char('/') + temporary).size(), 4 * 1024 * 1024);
+    }
+    app::removeLeftTemporaries(path);
+    QCOMPARE(everythingIn(tem), usersFiles);
+    QCOMPARE(fileBytes(path), QByteArray("my notes"));
+}
+
+void TestApp::leftTemporariesGoOnlyWhenTheirWriterIsGone_data()
+{
+    QTest::addColumn<QString>("name"); // %1: the writer's process number
+    QTest::addColumn<QString>("kind"); // file, folder or link
+    QTest::addColumn<bool>("writerRuns");
+    QTest::addColumn<int>("minutesOld");
+    QTest::addColumn<bool>("removed");
+    const QString current = QStringLiteral(".00.dat.odelane-save-%1-a1b2c3");
+    QTest::newRow("writer gone") << current << "file" << false << 0 << true;
+    QTest::newRow("writer still writing") << current << "file" << true << 0 << false;
+    QTest::newRow("writer still writing, 50 minutes on")
+        << current << "file" << true << 50 << false;
+    // Its writer's number belongs to another process by now.
+    QTest::newRow("untouched for two hours") << current << "file" << true << 120 << true;
+    QTest::newRow("the settings file's")
+        << QStringLiteral(".Vaviz.ini.odelane-save-%1-0zz9a0") << "file" << false << 0 << true;
+    QTest::newRow("a long name's")
+        << QStringLiteral("..odelane-save-%1-a1b2c3") << "file" << false << 0 << true;
+    // The user's, however old.
+    QTest::newRow("another program's temporary")
+        << QStringLiteral("00.dat.abc123") << "file" << false << 600 << false;
+    QTest::newRow("user's file") << QStringLiteral("notes.tmp") << "file" << false << 600 << false;
+    QTest::newRow("no leading dot")
+        << QStringLiteral("00.dat.odelane-save-%1-a1b2c3") << "file" << false << 600 << false;
+    QTest::newRow("more after the name")
+        << QStringLiteral(".00.dat.odelane-save-%1-a1b2c3.txt") << "file" << false << 600 << false;
+    QTest::newRow("no process number")
+        << QStringLiteral(".00.dat.odelane-save--a1b2c3") << "file" << false << 600 << false;
+    QTest::newRow("a folder so named") << current << "folder" << false << 0 << false;
+    QTest::newRow("a link so named") << current << "link" << false << 0 << false;
+}
+
+void TestApp::leftTemporariesGoOnlyWhenTheirWriterIsGone()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, writerRuns);
+    QFETCH(int, minutesOld);
+    QFETCH(bool, removed);
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("00.dat"));
+    putFile(path, "my notes");
+    const qint64 writer = writerRuns ? QCoreApplication::applicationPid() : deadProcess();
+    const QString file =
+        scratch.filePath(name.contains(QLatin1String("%1")) ? name.arg(writer) : name);
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(file));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(path, file));
+    } else {
+        putFile(file, "left");
+        QFile touched(file);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld),
+                                    QFileDevice::FileModificationTime));
+    }
+    app::removeLeftTemporaries(path);
+    QCOMPARE(QFileInfo(file).exists() || QFileInfo(file).isSymLink(), !removed);
+    QCOMPARE(fileBytes(path), QByteArray("my notes"));
+}
+
+void TestApp::failedSaveLeavesTheOldFileAndNoTemporary_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<int>("size");
+    QTest::newRow("unnamed, large") << true << 100000;
+    QTest::newRow("unnamed, just over") << true << 4097;
+    QTest::newRow("named, large") << false << 100000;
+    QTest::newRow("named, just over") << false << 4097;
+}
+
+void TestApp::failedSaveLeavesTheOldFileAndNoTemporary()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(int, size);
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("00.dat"));
+    putFile(path, "my notes");
+    app::setUnnamedTemporariesAllowed(unnamed);
+    const auto allow = qScopeGuard([] { app::setUnnamedTemporariesAllowed(true); });
+    // A file size limit makes the write stop short, as a full disk would, even for root.
+    struct rlimit old {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const app::SaveResult result = app::saveWholeFile(path, QByteArray(size, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(result, app::SaveResult::WriteFailed);
+    QCOMPARE(fileBytes(path), QByteArray("my notes"));
+    QCOMPARE(everythingIn(scratch.path()), QStringList{QStringLiteral("00.dat")});
+}
+
+void TestApp::saveKeepsPermissionsAndLinks_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<QString>("kind"); // what is at the saved path before
+    for (const bool unnamed : {true, false}) {
+        const char *way = unnamed ? "unnamed" : "named";
+        for (const char *kind : {"new file", "file", "link", "dangling link"})
+            QTest::addRow("%s, %s", way, kind) << unnamed << QString::fromLatin1(kind);
+    }
+}
+
+void TestApp::saveKeepsPermissionsAndLinks()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(QString, kind);
+    QTemporaryDir scratch;
+    QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("elsewhere")));
+    const QString path = scratch.filePath(QStringLiteral("00.dat"));
+    const QString target = scratch.filePath(QStringLiteral("elsewhere/notes.dat"));
+    const bool linked = kind.contains(QLatin1String("link"));
+    if (kind == QLatin1String("file") || kind == QLatin1String("link")) {
+        putFile(linked ? target : path, "old");
+        QVERIFY(::chmod(QFile::encodeName(linked ? target : path).constData(), 0604) == 0);
+    }
+    if (linked)
+        QVERIFY(QFile::link(target, path));
+    app::setUnnamedTemporariesAllowed(unnamed);
+    const mode_t oldMask = ::umask(027);
+    const auto restore = qScopeGuard([oldMask] {
+        ::umask(oldMask);
+        app::setUnnamedTemporariesAllowed(true);
+    });
+
+    QCOMPARE(app::saveWholeFile(path, QByteArray("new")), app::SaveResult::Saved);
+    const QString written = linked ? target : path;
+    QCOMPARE(fileBytes(written), QByteArray("new"));
+    QCOMPARE(QFileInfo(path).isSymLink(), linked);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(written).constData(), &status), 0);
+    // A replaced file keeps its mode; a new one gets what the mask leaves of 0666.
+    const bool replaced = kind == QLatin1String("file") || kind == QLatin1String("link");
+    QCOMPARE(status.st_mode & 07777, replaced ? mode_t(0604) : mode_t(0640));
+    QCOMPARE(everythingIn(scratch.filePath(QStringLiteral("elsewhere"))),
+             linked ? QStringList{QStringLiteral("notes.dat")} : QStringList());
+}
+
+void TestApp::saveReplacesOnlyARegularFile_data()
+{
+    QTest::addColumn<bool>("linked");
+    // A device would do the same; a pipe puts nothing of the machine's at risk should it fail.
+    QTest::newRow("a pipe") << false;
+    QTest::newRow("a link to a pipe") << true;
+}
+
+void TestApp::saveReplacesOnlyARegularFile()
+{
+    QFETCH(bool, linked);
+    QTemporaryDir scratch;
+    const QString pipe = scratch.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString path = linked ? scratch.filePath(QStringLiteral("00.dat")) : pipe;
+    if (linked)
+        QVERIFY(QFile::link(pipe, path));
+    QCOMPARE(app::saveWholeFile(path, QByteArray("new")), app::SaveResult::CannotCreate);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(pipe).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(everythingIn(scratch.path()).size(), linked ? 2 : 1);
 }
 
 void TestApp::programFolderIsTheProgramFilesOwn()

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -9,7 +10,92 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace app {
+
+// A lock file beside the files a copy works on, held with flock() so that the lock ends with
+// the process however it ends. It names the socket its holder listens on. The holder removes
+// it as it ends; a start that finds the file it locked already gone tries again.
+class LockBesideFiles {
+public:
+    enum class Outcome { Taken, HeldElsewhere, Unusable };
+
+    LockBesideFiles() = default;
+    LockBesideFiles(const LockBesideFiles &) = delete;
+    LockBesideFiles &operator=(const LockBesideFiles &) = delete;
+
+    ~LockBesideFiles()
+    {
+        if (m_fd < 0)
+            return;
+        if (namesOurFile())
+            ::unlink(m_path.constData());
+        ::close(m_fd);
+    }
+
+    Outcome lock(const QString &path, const QString &socketPath)
+    {
+        m_path = QFile::encodeName(path);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+            const bool writable = fd >= 0;
+            // Another user's lock file in a folder both work in is still locked and read.
+            if (!writable)
+                fd = ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                return Outcome::Unusable;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const bool held = errno == EWOULDBLOCK;
+                ::close(fd);
+                return held ? Outcome::HeldElsewhere : Outcome::Unusable;
+            }
+            m_fd = fd;
+            if (namesOurFile()) {
+                if (writable) {
+                    const QByteArray note = QFile::encodeName(socketPath) + '\n';
+                    if (::ftruncate(fd, 0) != 0 ||
+                        ::pwrite(fd, note.constData(), size_t(note.size()), 0) != note.size())
+                        ::ftruncate(fd, 0);
+                }
+                return Outcome::Taken;
+            }
+            // Its holder removed the file as it ended, after this start had opened it.
+            m_fd = -1;
+            ::close(fd);
+        }
+        return Outcome::Unusable;
+    }
+
+    // The socket that the copy holding the lock file at `path` listens on.
+    static QString socketNamedIn(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray note = file.read(4096);
+        const qsizetype end = note.indexOf('\n');
+        return end > 0 ? QFile::decodeName(note.left(end)) : QString();
+    }
+
+private:
+    bool namesOurFile() const
+    {
+        struct stat opened {};
+        struct stat named {};
+        return ::fstat(m_fd, &opened) == 0 && ::stat(m_path.constData(), &named) == 0 &&
+               opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    }
+
+    int m_fd = -1;
+    QByteArray m_path;
+};
 
 namespace {
 constexpr int kConnectTimeout = 2000;
@@ -29,8 +115,11 @@ QString canonical(const QString &path)
 QStringList instanceKeys(const QString &workingFolder, const QString &settingsPath)
 {
     const QString folder = QDir(workingFolder).canonicalPath();
-    return {QStringLiteral("folder:") + (folder.isEmpty() ? workingFolder : folder),
-            QStringLiteral("settings:") + canonical(settingsPath)};
+    const QString settings = canonical(settingsPath);
+    const QFileInfo settingsInfo(settings);
+    return {(folder.isEmpty() ? workingFolder : folder) + QStringLiteral("/.odelane.lock"),
+            settingsInfo.path() + QStringLiteral("/.") + settingsInfo.fileName() +
+                QStringLiteral(".lock")};
 }
 
 SingleInstance::SingleInstance(QStringList keys, QObject *parent)
@@ -56,27 +145,44 @@ QString SingleInstance::pathFor(const QString &key, const char *suffix) const
            QLatin1String(suffix);
 }
 
+void SingleInstance::release()
+{
+    m_locks.clear();
+    m_fileLocks.clear();
+}
+
 bool SingleInstance::claim()
 {
     QDir().mkpath(runtimeFolder());
+    // A copy is running; it may still be starting and not yet listening.
+    const auto handOver = [this](const std::function<QString()> &socketPath) {
+        for (int attempt = 0; attempt < 20 && !askToShow(socketPath()); ++attempt)
+            QThread::msleep(100);
+        release();
+        return false;
+    };
     for (const QString &key : m_keys) {
+        const QString socketPath = pathFor(key, ".socket");
         auto lock = std::make_unique<QLockFile>(pathFor(key, ".lock"));
         // Held for the whole run, so age says nothing; a lock whose program has died is
         // still taken over.
         lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
+        if (lock->tryLock(0))
             m_locks.push_back(std::move(lock));
-            continue;
-        }
-        if (lock->error() == QLockFile::LockFailedError) {
-            // A copy is running; it may still be starting and not yet listening.
-            const QString socketPath = pathFor(key, ".socket");
-            for (int attempt = 0; attempt < 20 && !askToShow(socketPath); ++attempt)
-                QThread::msleep(100);
-            m_locks.clear();
-            return false;
-        }
+        else if (lock->error() == QLockFile::LockFailedError)
+            return handOver([&socketPath] { return socketPath; });
         // A folder that cannot hold locks protects nothing, and must not stop the program.
+
+        auto fileLock = std::make_unique<LockBesideFiles>();
+        switch (fileLock->lock(key, socketPath)) {
+        case LockBesideFiles::Outcome::Taken:
+            m_fileLocks.push_back(std::move(fileLock));
+            break;
+        case LockBesideFiles::Outcome::HeldElsewhere:
+            return handOver([&key] { return LockBesideFiles::socketNamedIn(key); });
+        case LockBesideFiles::Outcome::Unusable:
+            break;
+        }
     }
     for (const QString &key : m_keys)
         listen(pathFor(key, ".socket"));
@@ -85,6 +191,8 @@ bool SingleInstance::claim()
 
 bool SingleInstance::askToShow(const QString &socketPath)
 {
+    if (socketPath.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(kConnectTimeout))
