@@ -3,11 +3,13 @@
 #include "textview/rowlayout.h"
 #include "textview/tsyneditor.h"
 
+#include "imagematch.h"
 #include "textsamples.h"
 
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -129,6 +131,8 @@ private slots:
     void glyphsSitOnTheByteGrid_data();
     void glyphsSitOnTheByteGrid();
     void invalidBytesShowAMarkAndKeepTheirCells();
+    void charactersTheFaceLacksAreDrawnAsTextDrawsThem_data();
+    void charactersTheFaceLacksAreDrawnAsTextDrawsThem();
     void backgroundColourFillsMarginBandsAndEmptyArea();
 
     void topRowIsClampedToTheText();
@@ -475,6 +479,63 @@ void TestTextView::glyphsSitOnTheByteGrid()
         QCOMPARE(inkLeft(image, cellLeft, cellLeft + 16, rowHeight, 2 * rowHeight, kWhite),
                  cellLeft + glyphLeft);
     }
+}
+
+void TestTextView::charactersTheFaceLacksAreDrawnAsTextDrawsThem_data()
+{
+    // The face the view first draws in, and the one it is then given.
+    QTest::addColumn<QByteArray>("firstFace");
+    QTest::addColumn<QByteArray>("face");
+    const QByteArray song("\xcb\xce\xcc\xe5");
+    const QByteArray noto("Noto Serif CJK SC");
+    QTest::newRow("Song face: a fallback face") << song << song;
+    QTest::newRow("Song face, then a face that has them") << song << noto;
+    QTest::newRow("a face that has them, then the Song face") << noto << song;
+}
+
+void TestTextView::charactersTheFaceLacksAreDrawnAsTextDrawsThem()
+{
+    QFETCH(QByteArray, firstFace);
+    QFETCH(QByteArray, face);
+    // 中刏剈文: the middle two are not in the Song face, which leaves them to a fallback face.
+    const QByteArray line("\xd6\xd0\x84\x5a\x84\x75\xce\xc4");
+    const QString text = gbk::toUnicode(line);
+    QCOMPARE(text.size(), 4);
+    TSynEditor *view = makeView();
+    view->setLineDividerVisible(false);
+    view->setLineSpacingRule(lsDouble);
+    // The second row is not the caret's: black on white.
+    view->setTextLines({{QByteArray(), line}, LineBreak::CR});
+    if (QRawFont::fromFont(view->textFont()).supportsCharacter(text.at(1)))
+        QSKIP("the Song face has the rare characters");
+    for (const QByteArray &name : {firstFace, face}) {
+        view->setFontName(name);
+        if (name.startsWith("Noto") &&
+            QFontInfo(view->textFont()).family() != QString::fromLatin1(name))
+            QSKIP("the face is not installed");
+        view->grab();
+    }
+
+    // Each character drawn as text in the view's font at its place on the byte grid.
+    const int rowHeight = view->rowHeight();
+    const int cell = 2 * view->cellWidth();
+    const int baseline =
+        (rowHeight - view->textHeight()) / 2 + QFontMetrics(view->textFont()).ascent();
+    QImage reference(4 * cell + 8, rowHeight, QImage::Format_RGB32);
+    reference.fill(Qt::white);
+    {
+        QPainter painter(&reference);
+        painter.setFont(view->textFont());
+        painter.setPen(Qt::black);
+        for (int k = 0; k < 4; ++k)
+            painter.drawText(QPoint(k * cell, baseline), QString(text.at(k)));
+    }
+    const QImage row = view->viewport()
+                           ->grab(QRect(2, rowHeight, reference.width(), rowHeight))
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    const QString difference = imagematch::imageDifference(reference, row);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestTextView::invalidBytesShowAMarkAndKeepTheirCells()

@@ -16,6 +16,7 @@
 #include "textview/columnlayout.h"
 #include "textview/verticalview.h"
 
+#include "imagematch.h"
 #include "programcase.h"
 #include "windowdriver.h"
 
@@ -210,6 +211,8 @@ private slots:
     void latinLetterIsTurnedAQuarter();
     void bracketsLieAcrossTheColumn_data();
     void bracketsLieAcrossTheColumn();
+    void quotationMarksStandAsCornerBrackets_data();
+    void quotationMarksStandAsCornerBrackets();
 
     void layoutSwitchesByKeyAndMenuAndIsRemembered();
     void readerReadsAndEditsVerticallyAndClosesOnDoubleClick();
@@ -730,6 +733,42 @@ void TestVertical::bracketsLieAcrossTheColumn()
             qPrintable(
                 QStringLiteral("bracket %1: %2 x %3").arg(k).arg(ink.width()).arg(ink.height())));
     }
+}
+
+void TestVertical::quotationMarksStandAsCornerBrackets_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    QTest::newRow("Song face") << QByteArray("\xcb\xce\xcc\xe5");
+    QTest::newRow("Noto face") << QByteArray("Noto Serif CJK SC");
+    // A Latin face has the quotation marks but no corner brackets: they come from a fallback
+    // face, as a turned quotation mark is no corner bracket.
+    QTest::newRow("Latin face") << QByteArray("Liberation Sans");
+}
+
+void TestVertical::quotationMarksStandAsCornerBrackets()
+{
+    QFETCH(QByteArray, face);
+    // “”‘’ in one column, ﹁﹂﹃﹄ as the text's own characters in the next: the two must look
+    // alike. The caret waits on the empty third line, so neither column wears its colours.
+    const QByteArray quotes("\xa1\xb0\xa1\xb1\xa1\xae\xa1\xaf");
+    const QByteArray brackets("\xa6\xe8\xa6\xe9\xa6\xea\xa6\xeb");
+    QCOMPARE(gbk::toUnicode(brackets), QStringLiteral("\ufe41\ufe42\ufe43\ufe44"));
+    VerticalPage page({quotes, brackets, QByteArray()}, 10, 8);
+    VerticalView &view = *page.view;
+    page.editor.setFontName(face);
+    if (face.startsWith("Noto") &&
+        QFontInfo(page.editor.textFont()).family() != QString::fromLatin1(face))
+        QSKIP("the face is not installed");
+    view.syncFromEditor();
+    page.setCaret({3, 1});
+    const QImage image = grabPage(view);
+    const QImage turned = image.copy(devicePixels(view.columnRect(0), image));
+    const QImage expected = image.copy(devicePixels(view.columnRect(1), image));
+    QVERIFY(countPixels(expected, expected.rect(), isInk) > 0);
+    const QString difference = imagematch::imageDifference(expected, turned);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // Only the drawing changes: the text keeps its bytes.
+    QCOMPARE(page.editor.document().line(0), quotes);
 }
 
 void TestVertical::layoutSwitchesByKeyAndMenuAndIsRemembered()

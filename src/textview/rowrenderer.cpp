@@ -4,7 +4,6 @@
 #include "textview/rowlayout.h"
 #include "textview/textdocument.h"
 
-#include <QGlyphRun>
 #include <QPainter>
 #include <QRect>
 #include <QSize>
@@ -31,35 +30,6 @@ char16_t glyphOf(const char *bytes, int size)
     return known;
 }
 
-void RowRenderer::useFont() const
-{
-    if (m_rawFontOf == style.font && m_rawFontOf.resolveMask() == style.font.resolveMask())
-        return;
-    m_rawFontOf = style.font;
-    m_glyphs.clear();
-    // A raw face carries no made-up bold, slant or lines: such fonts are drawn as text.
-    m_rawFontUsable = !style.font.bold() && !style.font.italic() && !style.font.underline() &&
-                      !style.font.strikeOut();
-    m_rawFont = m_rawFontUsable ? QRawFont::fromFont(style.font) : QRawFont();
-    m_rawFontUsable = m_rawFont.isValid();
-}
-
-quint32 RowRenderer::glyphIndexOf(char16_t c) const
-{
-    if (!m_rawFontUsable)
-        return 0;
-    const auto known = m_glyphs.constFind(c);
-    if (known != m_glyphs.constEnd())
-        return *known;
-    const QChar character(c);
-    quint32 index = 0;
-    int count = 1;
-    if (!m_rawFont.glyphIndexesForChars(&character, 1, &index, &count) || count != 1)
-        index = 0;
-    m_glyphs.insert(c, index);
-    return index;
-}
-
 void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewSize,
                         const RowLayout &layout, const TextDocument &document, int topRow,
                         int caretRow, const SelectedRange &selection) const
@@ -68,7 +38,7 @@ void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewS
     const int height = viewSize.height();
     const int rowHeight = style.rowHeight;
     painter.setFont(style.font);
-    useFont();
+    m_faces.setFont(style.font);
 
     int y = 0;
     if (rowHeight > 0 && topRow < layout.rowCount()) {
@@ -141,21 +111,13 @@ void RowRenderer::paintRow(QPainter &painter, const QRect &band, QByteArrayView 
         const int textTop = band.top() + (style.rowHeight - style.textHeight) / 2;
         const int baseline = textTop + style.ascent;
         const char *bytes = line.constData();
-        // Glyphs of one ink go out as one run.
-        QList<quint32> runGlyphs;
-        QList<QPointF> runPositions;
+        // Glyphs of one ink go out as one run per face.
         QColor runInk = text;
-        const auto flushRun = [&] {
-            if (runGlyphs.isEmpty())
+        const auto flushRuns = [&] {
+            if (m_runs.isEmpty())
                 return;
-            QGlyphRun run;
-            run.setRawFont(m_rawFont);
-            run.setGlyphIndexes(runGlyphs);
-            run.setPositions(runPositions);
             painter.setPen(runInk);
-            painter.drawGlyphRun(QPointF(0, 0), run);
-            runGlyphs.clear();
-            runPositions.clear();
+            m_runs.draw(painter, m_faces);
         };
         int x = band.left();
         for (int i = start; i < end && x <= band.right();) {
@@ -163,15 +125,14 @@ void RowRenderer::paintRow(QPainter &painter, const QRect &band, QByteArrayView 
             const int cellsWidth = size * style.cellWidth;
             const char16_t glyph = glyphOf(bytes + i, size);
             const QColor &ink = i >= selFrom && i < selTo ? selectedText : text;
-            const quint32 index =
-                glyph != kNoGlyph && glyph != kReplacement ? glyphIndexOf(glyph) : 0;
-            if (index != 0) {
+            const FaceGlyph face =
+                glyph != kNoGlyph && glyph != kReplacement ? m_faces.glyphOf(glyph) : FaceGlyph();
+            if (face.isValid()) {
                 if (ink != runInk) {
-                    flushRun();
+                    flushRuns();
                     runInk = ink;
                 }
-                runGlyphs.append(index);
-                runPositions.append(QPointF(x, baseline));
+                m_runs.add(face, QPointF(x, baseline));
                 x += cellsWidth;
                 i += size;
                 continue;
@@ -190,7 +151,7 @@ void RowRenderer::paintRow(QPainter &painter, const QRect &band, QByteArrayView 
             x += cellsWidth;
             i += size;
         }
-        flushRun();
+        flushRuns();
         painter.restore();
     }
 

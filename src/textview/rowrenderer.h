@@ -1,10 +1,10 @@
 #pragma once
 
+#include "textview/faceglyphs.h"
+
 #include <QByteArrayView>
 #include <QColor>
 #include <QFont>
-#include <QHash>
-#include <QRawFont>
 
 #include <algorithm>
 #include <functional>
@@ -100,17 +100,12 @@ private:
     void paintRow(QPainter &painter, const QRect &band, QByteArrayView line, int start, int end,
                   bool active, int selFrom, int selTo,
                   const std::vector<std::pair<int, int>> &marks) const;
-    // The glyph of `c` in the font's own face; 0 when that face lacks it (or the font is drawn
-    // with styles a raw face does not carry), and the character is then drawn as text.
-    quint32 glyphIndexOf(char16_t c) const;
-    void useFont() const;
 
-    // Characters are placed on the grid as glyphs of the font's face, looked up once each: no
-    // shaping per character, which is most of what drawing a character as text costs.
-    mutable QRawFont m_rawFont;
-    mutable QFont m_rawFontOf;
-    mutable bool m_rawFontUsable = false;
-    mutable QHash<char16_t, quint32> m_glyphs;
+    // Characters are placed on the grid as glyphs of the font's face or of the fallback face
+    // that has them, each looked up once: no shaping per character, which is most of what
+    // drawing a character as text costs.
+    mutable FaceGlyphs m_faces;
+    mutable GlyphRuns m_runs;
 };
 
 } // namespace textview

@@ -7,7 +7,6 @@
 #include "textview/rowrenderer.h"
 
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,16 +23,22 @@ namespace {
 constexpr int kRightMargin = 2;
 
 // Brackets, quotes and dashes turn with the text; most have a form made for vertical text,
-// which is drawn upright when the face has it.
+// which is drawn upright when the face has it. Quotation marks become corner brackets, as
+// Chinese set in columns quotes: double quotes the single corner brackets, single quotes the
+// double ones.
 char16_t verticalFormOf(char16_t c)
 {
     switch (c) {
+    case u'“':
     case u'「':
         return 0xFE41;
+    case u'”':
     case u'」':
         return 0xFE42;
+    case u'‘':
     case u'『':
         return 0xFE43;
+    case u'’':
     case u'』':
         return 0xFE44;
     case u'《':
@@ -77,11 +82,16 @@ char16_t verticalFormOf(char16_t c)
     }
 }
 
+bool isQuotationMark(char16_t c)
+{
+    return c == u'“' || c == u'”' || c == u'‘' || c == u'’';
+}
+
 // Turned without a vertical form of their own.
 bool turnsWithoutForm(char16_t c)
 {
-    return c == u'“' || c == u'”' || c == u'‘' || c == u'’' || c == u'～' || c == u'－' ||
-           c == u'＿' || c == u'｜' || c == u'＜' || c == u'＞' || c == u'＝';
+    return c == u'～' || c == u'－' || c == u'＿' || c == u'｜' || c == u'＜' || c == u'＞' ||
+           c == u'＝';
 }
 
 // Set in the upper right of their cell, as Chinese vertical text has them.
@@ -149,10 +159,7 @@ void VerticalView::syncFromEditor()
     m_textHeight = m_editor.textHeight();
     m_byteHeight = std::max(1, m_editor.cellWidth());
     m_pitch = std::max(1, m_editor.rowHeight());
-    // A raw face carries no made-up bold, slant or lines: such fonts are drawn as text.
-    const bool plain =
-        !m_font.bold() && !m_font.italic() && !m_font.underline() && !m_font.strikeOut();
-    m_rawFont = plain ? QRawFont::fromFont(m_font) : QRawFont();
+    m_faces.setFont(m_font);
     m_glyphs.clear();
 
     const QPalette &pal = m_editor.palette();
@@ -312,8 +319,12 @@ const VerticalView::Glyph &VerticalView::glyphFor(QByteArrayView character) cons
         } else if (sitsUpperRight(glyph.character)) {
             glyph.setting = Setting::UpperRight;
         } else if (const char16_t form = verticalFormOf(glyph.character); form != 0) {
-            const bool hasForm = m_rawFont.isValid() ? m_rawFont.supportsCharacter(QChar(form))
-                                                     : QFontMetrics(m_font).inFont(QChar(form));
+            bool hasForm = m_faces.isUsable() ? m_faces.face(0).supportsCharacter(QChar(form))
+                                              : QFontMetrics(m_font).inFont(QChar(form));
+            // A turned bracket has the shape of its vertical form, a turned quotation mark
+            // does not: its corner bracket may come from a fallback face.
+            if (!hasForm && isQuotationMark(glyph.character))
+                hasForm = m_faces.glyphOf(form).isValid();
             glyph.setting = hasForm ? Setting::Upright : Setting::Turned;
             if (hasForm)
                 glyph.character = form;
@@ -321,22 +332,20 @@ const VerticalView::Glyph &VerticalView::glyphFor(QByteArrayView character) cons
             glyph.setting = turnsWithoutForm(glyph.character) ? Setting::Turned : Setting::Upright;
         }
     }
-    if (glyph.setting != Setting::Hidden && m_rawFont.isValid()) {
-        const QChar c(glyph.character);
-        int count = 1;
-        if (!m_rawFont.glyphIndexesForChars(&c, 1, &glyph.index, &count) || count != 1)
-            glyph.index = 0;
-    }
     if (glyph.setting != Setting::Hidden && glyph.setting != Setting::Box) {
+        glyph.face = m_faces.glyphOf(glyph.character);
+        // Measured in the font's own face where it has the glyph; otherwise as text, which
+        // asks the fallback face.
+        const QRawFont *own =
+            glyph.face.isValid() && glyph.face.face == 0 ? &m_faces.face(0) : nullptr;
+        const QFontMetricsF metrics(m_font);
         glyph.advance =
-            glyph.index != 0
-                ? m_rawFont.advancesForGlyphIndexes(QList<quint32>{glyph.index}).value(0).x()
-                : QFontMetricsF(m_font).horizontalAdvance(QChar(glyph.character));
-    }
-    if (glyph.setting == Setting::UpperRight) {
-        glyph.ink = glyph.index != 0
-                        ? m_rawFont.boundingRect(glyph.index)
-                        : QFontMetricsF(m_font).tightBoundingRect(QString(QChar(glyph.character)));
+            own ? own->advancesForGlyphIndexes(QList<quint32>{glyph.face.index}).value(0).x()
+                : metrics.horizontalAdvance(QChar(glyph.character));
+        if (glyph.setting == Setting::UpperRight) {
+            glyph.ink = own ? own->boundingRect(glyph.face.index)
+                            : metrics.tightBoundingRect(QString(QChar(glyph.character)));
+        }
     }
     return *m_glyphs.insert(key, glyph);
 }
@@ -420,13 +429,11 @@ void VerticalView::paintColumn(QPainter &painter, int column, const QRect &band,
         const QColor selectedText = m_selectedText.isValid() ? m_selectedText : text;
         const double centre = band.left() + band.width() / 2.0;
         const int cell = 2 * m_byteHeight;
-        // Upright glyphs of the raw face go out as one run per ink.
-        QList<quint32> glyphs[2];
-        QList<QPointF> positions[2];
+        // Upright glyphs of raw faces go out as one run per ink and face.
+        textview::GlyphRuns *runs = m_runs;
         const auto upright = [&](const Glyph &glyph, QPointF origin, bool selected) {
-            if (glyph.index != 0) {
-                glyphs[selected].append(glyph.index);
-                positions[selected].append(origin);
+            if (glyph.face.isValid()) {
+                runs[selected].add(glyph.face, origin);
             } else {
                 painter.setPen(selected ? selectedText : text);
                 painter.drawText(origin, QString(QChar(glyph.character)));
@@ -488,14 +495,10 @@ void VerticalView::paintColumn(QPainter &painter, int column, const QRect &band,
             i += size;
         }
         for (int k = 0; k < 2; ++k) {
-            if (glyphs[k].isEmpty())
+            if (runs[k].isEmpty())
                 continue;
-            QGlyphRun run;
-            run.setRawFont(m_rawFont);
-            run.setGlyphIndexes(glyphs[k]);
-            run.setPositions(positions[k]);
             painter.setPen(k ? selectedText : text);
-            painter.drawGlyphRun(QPointF(0, 0), run);
+            runs[k].draw(painter, m_faces);
         }
         painter.restore();
     }

@@ -2,6 +2,7 @@
 
 #include "textview/caretblink.h"
 #include "textview/columnlayout.h"
+#include "textview/faceglyphs.h"
 #include "textview/keycommands.h"
 #include "textview/tsyneditor.h"
 
@@ -10,7 +11,6 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QRawFont>
 #include <QRectF>
 
 #include <functional>
@@ -128,7 +128,7 @@ private:
     struct Glyph {
         char16_t character = 0;
         Setting setting = Setting::Hidden;
-        quint32 index = 0; // in the raw face; 0 when drawn as text
+        textview::FaceGlyph face; // invalid when drawn as text
         double advance = 0;
         QRectF ink; // of the upper-right kind, relative to its origin
     };
@@ -174,7 +174,7 @@ private:
     textview::ColumnLayout m_layout;
 
     QFont m_font;
-    QRawFont m_rawFont;
+    mutable textview::FaceGlyphs m_faces;
     int m_ascent = 0;
     int m_textHeight = 1;
     int m_byteHeight = 1;
@@ -189,6 +189,8 @@ private:
     QColor m_dividerColor;
     Qt::PenStyle m_dividerStyle = Qt::SolidLine;
     mutable QHash<quint16, Glyph> m_glyphs;
+    // Reused by every column, normal and selected ink, so painting allocates nothing new.
+    mutable textview::GlyphRuns m_runs[2];
 
     int m_columnsInWindow = 0;
     int m_firstColumn = 0;
