@@ -122,6 +122,8 @@ private slots:
     void cleanup();
 
     void choosingAnAnthologyHitShowsItsEntryAndSelectsTheHit();
+    void keysInTheBoxChooseAHitOfTheQueryTyped_data();
+    void keysInTheBoxChooseAHitOfTheQueryTyped();
     void anthologyWithoutHitsSaysSoCalmly();
     void hitOfAnEntryThatCannotBeReadIsReportedAndNotSelected();
     void entriesTheListDoesNotNameAreNotSearched();
@@ -219,6 +221,96 @@ void TestFindUi::choosingAnAnthologyHitShowsItsEntryAndSelectsTheHit()
     QVERIFY(window->isVisible());
     QCOMPARE(form.listbox1->itemIndex(), 2);
     QCOMPARE(form.memo3->blockBegin(), (BufferCoord{10, 1}));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestFindUi::keysInTheBoxChooseAHitOfTheQueryTyped_data()
+{
+    // The three hits of "明月": entry 2 line 4, entry 2 line 10, entry 3 line 4.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("row");
+    QTest::newRow("Enter: the first") << QList<int>{} << 0;
+    QTest::newRow("Down: the first") << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("Down, Down: the second") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 1;
+    QTest::newRow("Down past the end stays on the last")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("Down, Down, Up: the first")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 0;
+    QTest::newRow("Up stays on the first") << QList<int>{Qt::Key_Down, Qt::Key_Up} << 0;
+    QTest::newRow("Up from none: the last") << QList<int>{Qt::Key_Up} << 2;
+    QTest::newRow("PgDn: the first, then a page on: the last")
+        << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown} << 2;
+}
+
+void TestFindUi::keysInTheBoxChooseAHitOfTheQueryTyped()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, row);
+    struct Place {
+        int entry;
+        BufferCoord begin;
+    };
+    const Place places[] = {{2, {4, 5}}, {2, {10, 1}}, {3, {4, 1}}};
+    makeAnthology(4);
+    putEntry(2, moonEntry());
+    putEntry(3, gbkOf(u"王维\r\n\r\n山居秋暝\r\n明月松间照\r\n"));
+    TForm1 form;
+    showActive(&form);
+    form.memo3->setFocus();
+    QTest::keyClick(form.memo3, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    findui::FindWindow *window = form.findController()->findWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *box = child<QLineEdit>(window, "findBox");
+    auto *list = child<QListView>(window, "findResults");
+    QCOMPARE(window->focusWidget(), box);
+
+    // An earlier query's hits are listed: "山" is first found in another line.
+    typeText(box, QStringLiteral("山"));
+    QTRY_VERIFY(window->listedHits() > 3);
+    list->setCurrentIndex(list->model()->index(3, 0));
+    // The keys come before the typing pause ends: they act on the hits of the query typed.
+    QTest::keyClick(box, Qt::Key_Backspace);
+    typeText(box, QStringLiteral("明月"));
+    for (int key : keys)
+        QTest::keyClick(box, Qt::Key(key));
+    if (!keys.isEmpty()) {
+        // Moving shows the row selected without choosing it; the focus stays in the box.
+        QCOMPARE(window->listedHits(), 3);
+        QCOMPARE(list->currentIndex().row(), row);
+        QCOMPARE(list->selectionModel()->selectedRows(), QModelIndexList{list->currentIndex()});
+        QCOMPARE(form.memo3->lines(), QList<QByteArray>{"current text"});
+    }
+    QCOMPARE(window->focusWidget(), box);
+
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(window->listedHits(), 3);
+    QCOMPARE(statusOf(window), QStringLiteral("共 3 处"));
+    QCOMPARE(form.listbox1->itemIndex(), places[row].entry);
+    QCOMPARE(form.memo3->blockBegin(), places[row].begin);
+    QCOMPARE(form.memo3->selText(), gbkOf(u"明月"));
+    QCOMPARE(window->focusWidget(), box);
+
+    // The chosen row is painted selected, the others are not: most of its background is the
+    // highlight colour (the rest is its text and the hit's mark), and none of theirs.
+    QCOMPARE(list->selectionModel()->selectedRows(), QModelIndexList{list->model()->index(row, 0)});
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage shown = list->viewport()->grab().toImage();
+    for (int i = 0; i < 3; ++i) {
+        const QRect rect = list->visualRect(list->model()->index(i, 0));
+        const int lit = pixelsNear(shown, rect, highlight);
+        if (i == row)
+            QVERIFY2(
+                lit > rect.width() * rect.height() / 2,
+                qPrintable(QStringLiteral("%1 of %2").arg(lit).arg(rect.width() * rect.height())));
+        else
+            QCOMPARE(lit, 0);
+    }
+
+    // Enter again shows the same hit, and F3 goes on from it.
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(form.memo3->blockBegin(), places[row].begin);
+    QTest::keyClick(box, Qt::Key_F3);
+    QCOMPARE(form.memo3->blockBegin(), places[(row + 1) % 3].begin);
     QVERIFY(m_messages.isEmpty());
 }
 

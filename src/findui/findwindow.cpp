@@ -11,11 +11,13 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 
+#include <algorithm>
 #include <memory>
 
 namespace findui {
@@ -266,7 +268,7 @@ void FindWindow::chooseHit(int row)
     if (!m_view || !m_chooser || row < 0 || row >= listedHits())
         return;
     const find::AnthologyHit hit = m_hits->hit(row);
-    m_results->setCurrentIndex(m_hits->index(row));
+    setCurrentHit(row);
     bool shown = false;
     try {
         shown = m_chooser(hit.entry);
@@ -363,31 +365,69 @@ bool FindWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
+    auto *key = static_cast<QKeyEvent *>(event);
     if (watched == m_searchBox && isEnter(key)) {
-        if (anthology()) {
-            searchAnthologyNow();
-            if (listedHits() > 0) {
-                m_results->setFocus();
-                if (!m_results->currentIndex().isValid())
-                    m_results->setCurrentIndex(m_hits->index(0));
-            }
-        } else {
+        if (anthology())
+            chooseCurrentHit();
+        else
             step(key->modifiers().testFlag(Qt::ShiftModifier));
-        }
         return true;
     }
-    if (watched == m_searchBox && key->key() == Qt::Key_Down && anthology() && listedHits() > 0) {
-        m_results->setFocus();
-        if (!m_results->currentIndex().isValid())
-            m_results->setCurrentIndex(m_hits->index(0));
-        return true;
+    if (watched == m_searchBox && anthology() && key->modifiers() == Qt::NoModifier) {
+        switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            return moveCurrentHit(key->key() == Qt::Key_Up ? -1 : 1);
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+            // The list pages as it does with the focus; the box keeps the focus.
+            if (m_anthologyDelay.isActive())
+                searchAnthologyNow();
+            if (listedHits() == 0)
+                return false;
+            QCoreApplication::sendEvent(m_results, key);
+            return true;
+        default:
+            break;
+        }
     }
     if (watched == m_results && isEnter(key)) {
         chooseHit(m_results->currentIndex().row());
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FindWindow::setCurrentHit(int row)
+{
+    const QModelIndex index = m_hits->index(row);
+    m_results->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_results->scrollTo(index);
+}
+
+bool FindWindow::moveCurrentHit(int by)
+{
+    // The hits of the query in the box, even while the typing pause lasts.
+    if (m_anthologyDelay.isActive())
+        searchAnthologyNow();
+    const int count = listedHits();
+    if (count == 0)
+        return false;
+    const QModelIndex current = m_results->currentIndex();
+    const int row =
+        current.isValid() ? std::clamp(current.row() + by, 0, count - 1) : (by > 0 ? 0 : count - 1);
+    setCurrentHit(row);
+    return true;
+}
+
+void FindWindow::chooseCurrentHit()
+{
+    // The same query keeps its list and current hit; a new one starts at its first hit.
+    searchAnthologyNow();
+    if (listedHits() == 0)
+        return;
+    const QModelIndex current = m_results->currentIndex();
+    chooseHit(current.isValid() ? current.row() : 0);
 }
 
 void FindWindow::keyPressEvent(QKeyEvent *event)

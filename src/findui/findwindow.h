@@ -104,6 +104,11 @@ private:
     bool step(bool backward);
     // Moves the window off the match it would cover.
     void uncoverSelection();
+    // The keys of the search box over the listed hits: Enter shows the current hit (the first
+    // after a new query); Down and Up move the current one, shown selected, without showing it.
+    void chooseCurrentHit();
+    bool moveCurrentHit(int by);
+    void setCurrentHit(int row);
     void queryEdited();
     void anthologyToggled();
     void updateMarks();
