@@ -96,6 +96,8 @@ private slots:
     void trayMenuOffersRestoreAndClose();
     void aLostReleaseEndsTheDragAndThePress();
     void enteringTheClientAreaLeavesTheButton();
+    void aClickRightAfterTheMenuClosesActs_data();
+    void aClickRightAfterTheMenuClosesActs();
 };
 
 void TestSkinForm::cleanup()
@@ -640,6 +642,82 @@ void TestSkinForm::enteringTheClientAreaLeavesTheButton()
     QApplication::sendEvent(w.frame->client(), &enter);
     QVERIFY(!SkinHint::instance()->visibleHint());
     QTRY_COMPARE(w.window.grab(place).toImage().convertToFormat(QImage::Format_RGB32), plain);
+}
+
+void TestSkinForm::aClickRightAfterTheMenuClosesActs_data()
+{
+    // How the window system delivers the click that follows the menu's closing by Escape: to
+    // the window; to the closed menu, whose hold on the pointer is let go of only when the
+    // program gets to the Escape; or, within the double-click time and next to the press that
+    // opened the menu, as a double-click event alone.
+    QTest::addColumn<bool>("toTheMenu");
+    QTest::addColumn<bool>("nearAndQuick");
+    QTest::newRow("to the window") << false << false;
+    QTest::newRow("to the closed menu") << true << false;
+    QTest::newRow("next to the last press, at once") << false << true;
+    QTest::newRow("to the closed menu, at once") << true << true;
+}
+
+void TestSkinForm::aClickRightAfterTheMenuClosesActs()
+{
+    QFETCH(bool, toTheMenu);
+    QFETCH(bool, nearAndQuick);
+    HandLaidWindow w(kMainIcons);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QMenu *menu = w.frame->systemMenu();
+    QWindow *window = w.window.windowHandle();
+    // Clicks as the window system reports them, on a clock of their own: 50 ms between events,
+    // or a second after the last unless `nearAndQuick`.
+    int clock = QTest::lastMouseTimestamp + 10000;
+    const auto click = [&](QWindow *to, QPoint global, Qt::MouseButton button) {
+        clock += nearAndQuick ? 50 : 1000;
+        const QPointF local = to->mapFromGlobal(QPointF(global));
+        qt_handleMouseEvent(to, local, global, {}, Qt::NoButton, QEvent::MouseMove, {}, clock);
+        qt_handleMouseEvent(to, local, global, button, button, QEvent::MouseButtonPress, {},
+                            clock += 50);
+        qt_handleMouseEvent(to, local, global, {}, button, QEvent::MouseButtonRelease, {},
+                            clock += 50);
+        QCoreApplication::processEvents();
+    };
+    // Escape closes the open menu; the next click goes where the row says.
+    const auto closeByEscape = [&]() -> QWindow * {
+        if (!menu->isVisible())
+            return nullptr;
+        QWindow *menuWindow = menu->windowHandle();
+        QTest::keyClick(menu, Qt::Key_Escape);
+        if (menu->isVisible())
+            return nullptr;
+        return toTheMenu ? menuWindow : window;
+    };
+    const QRect menuButton = w.frame->buttonRect("cmsysmenu");
+    const QRect rollUpButton = w.frame->buttonRect("cmrollup");
+    // The two buttons are side by side: their facing edges lie within the double-click distance.
+    const QPoint onMenuButton(menuButton.right() - 1, menuButton.center().y());
+    const QPoint onRollUp(rollUpButton.left() + 1, rollUpButton.center().y());
+
+    click(window, w.window.mapToGlobal(onMenuButton), Qt::LeftButton);
+    QWindow *to = closeByEscape();
+    QVERIFY(to);
+    click(to, w.window.mapToGlobal(onRollUp), Qt::LeftButton);
+    QVERIFY(w.frame->rolledUp());
+    QCOMPARE(w.window.height(), 42);
+
+    // A right click on the caption opens the menu, and so does one repeated at once.
+    const QPoint onCaption = w.window.mapToGlobal(QPoint(150, 15));
+    click(window, onCaption, Qt::RightButton);
+    to = closeByEscape();
+    QVERIFY(to);
+    click(to, onCaption, Qt::RightButton);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), onCaption);
+    menu->close();
+    // The roll-up button clicked twice at once rolls the window up and down again.
+    click(window, w.window.mapToGlobal(onRollUp), Qt::LeftButton);
+    QVERIFY(!w.frame->rolledUp());
+    click(window, w.window.mapToGlobal(onRollUp), Qt::LeftButton);
+    QVERIFY(w.frame->rolledUp());
+    QTest::lastMouseTimestamp = clock + 1000;
 }
 
 QTEST_MAIN(TestSkinForm)

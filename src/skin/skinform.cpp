@@ -636,11 +636,16 @@ bool SkinForm::mouseRelease(QMouseEvent *event)
 
 bool SkinForm::mouseDoubleClick(QMouseEvent *event)
 {
+    // The second press of a double-click comes as this event alone, with no press before it.
+    // Only the caption bar itself takes a double-click; anywhere else it is a press like the
+    // first, so that a button clicked again at once, or a right click repeated, still acts.
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton && pos.y() < m_skin->frameInfo.clientRect.top() &&
-        !buttonAt(pos))
+        !buttonAt(pos)) {
         captionDoubleClick();
-    return true;
+        return true;
+    }
+    return mousePress(event);
 }
 
 void SkinForm::captionDoubleClick()

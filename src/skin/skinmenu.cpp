@@ -3,6 +3,8 @@
 #include "framelayout.h"
 #include "package.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -111,6 +113,24 @@ private:
     std::shared_ptr<const Skin> m_skin;
 };
 
+// Hands a mouse event that reached the closed menu to the widget under the pointer.
+bool passOn(QWidget *menu, const QMouseEvent &event)
+{
+    static bool passing = false;
+    const QPointF global = event.globalPosition();
+    QWidget *target = QApplication::widgetAt(global.toPoint());
+    if (passing || !target || target == menu || target->window() == menu)
+        return false;
+    const QPointF local = target->mapFromGlobal(global);
+    QMouseEvent passed(event.type(), local, target->window()->mapFromGlobal(global), global,
+                       event.button(), event.buttons(), event.modifiers(), event.pointingDevice());
+    passed.setTimestamp(event.timestamp());
+    passing = true;
+    QCoreApplication::sendEvent(target, &passed);
+    passing = false;
+    return true;
+}
+
 } // namespace
 
 SkinPopupMenu::SkinPopupMenu(std::shared_ptr<const Skin> skin, QWidget *parent)
@@ -125,6 +145,25 @@ SkinPopupMenu::SkinPopupMenu(std::shared_ptr<const Skin> skin, QWidget *parent)
 }
 
 SkinPopupMenu::~SkinPopupMenu() = default;
+
+bool SkinPopupMenu::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        // The menu's hold on the pointer ends only once its closing (by Escape, say) has been
+        // handled; a click made meanwhile still comes here, after the menu has gone. It was
+        // meant for what lies under the pointer now.
+        if (!isVisible() && passOn(this, *static_cast<QMouseEvent *>(event)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QMenu::event(event);
+}
 
 void SkinPopupMenu::paintEvent(QPaintEvent *event)
 {

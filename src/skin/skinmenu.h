@@ -17,6 +17,7 @@ public:
     ~SkinPopupMenu() override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
