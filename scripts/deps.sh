@@ -4,6 +4,8 @@
 odelane_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
+    # Windows are placed in device pixels through the platform's screen and window.
+    qt6-base-private-dev
     zlib1g-dev
     # Search folds traditional characters to simplified ones by OpenCC's character table, which
     # the library's own package holds.

@@ -114,6 +114,8 @@ private slots:
     void toolButtonShowsItsLargeGlyph();
     void largeGlyphOfTheWrongSizeIsNotUsed();
     void mainWindowSizedWindowStartsOnTheWorkArea();
+    void placementIsExactInDevicePixels_data();
+    void placementIsExactInDevicePixels();
 };
 
 void TestHiDpi::initTestCase()
@@ -294,6 +296,54 @@ void TestHiDpi::mainWindowSizedWindowStartsOnTheWorkArea()
         QCOMPARE(placed.center().y(), work.center().y());
     else
         QCOMPARE(placed.top(), work.top());
+}
+
+void TestHiDpi::placementIsExactInDevicePixels_data()
+{
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QPoint>("expected");
+
+    // A 1280 by 1024 screen with a 40 px panel along its top; the main window with its frame,
+    // 560 by 699, fits at 1 and 1.25, is too tall from 1.5 on and too wide at 3. Logical
+    // positions rounded to device pixels gave 41 at 1.5 and 39, under the panel, at 3.
+    const QRect underTopPanel(0, 40, 1280, 984);
+    const QSize main(560, 699);
+    QTest::newRow("1") << main << 1.0 << underTopPanel << underTopPanel << QPoint(360, 182);
+    QTest::newRow("1.25") << main << 1.25 << underTopPanel << underTopPanel << QPoint(290, 95);
+    QTest::newRow("1.5") << main << 1.5 << underTopPanel << underTopPanel << QPoint(220, 40);
+    QTest::newRow("2") << main << 2.0 << underTopPanel << underTopPanel << QPoint(80, 40);
+    QTest::newRow("3") << main << 3.0 << underTopPanel << underTopPanel << QPoint(0, 40);
+    // A panel of an odd width on the left, and one that no scale divides.
+    const QRect besideLeftPanel(33, 0, 1247, 1024);
+    QTest::newRow("left panel, 1.5")
+        << main << 1.5 << besideLeftPanel << besideLeftPanel << QPoint(237, 0);
+    QTest::newRow("left panel, 3")
+        << main << 3.0 << besideLeftPanel << besideLeftPanel << QPoint(33, 0);
+    // A second screen to the right, with a panel along its bottom.
+    const QRect secondScreen(1280, 0, 1920, 1050);
+    QTest::newRow("second screen, 1.25")
+        << main << 1.25 << secondScreen << secondScreen << QPoint(1890, 88);
+    // A message box over the main window, and over a window at the work area's corner: the
+    // box stays on the work area.
+    QTest::newRow("over a window, 1.5")
+        << QSize(300, 150) << 1.5 << QRect(220, 40, 840, 1049) << underTopPanel << QPoint(415, 452);
+    QTest::newRow("over a window in the corner, 3")
+        << QSize(300, 150) << 3.0 << QRect(0, 40, 100, 100) << underTopPanel << QPoint(0, 40);
+}
+
+void TestHiDpi::placementIsExactInDevicePixels()
+{
+    QFETCH(QSize, frame);
+    QFETCH(qreal, ratio);
+    QFETCH(QRect, area);
+    QFETCH(QRect, workArea);
+    QFETCH(QPoint, expected);
+    const QPoint placed = app::placedDevicePosition(frame, ratio, area, workArea);
+    QCOMPARE(placed, expected);
+    QVERIFY(placed.x() >= workArea.left() && placed.y() >= workArea.top());
 }
 
 QTEST_MAIN(TestHiDpi)

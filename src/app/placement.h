@@ -19,9 +19,17 @@ QRect keptInside(QRect rect, const QRect &area);
 // bottom edge. An empty workArea keeps the centred place.
 QPoint placedPosition(QSize frameSize, const QRect &area, const QRect &workArea);
 
-// Moves `window` so that its frame is centred on `area`, or on its screen's work area when
-// `area` is empty, and lies on that screen's work area as placedPosition says. The program's
-// windows wear its own frame, so it places them itself.
+// placedPosition on a screen that draws `ratio` device pixels to a logical pixel, worked out in
+// device pixels: frameSize is logical and is drawn rounded to whole device pixels, as the
+// toolkit draws it; area and deviceWorkArea are device pixels, and so is the result. Rounding
+// a logical position instead would put the window a device pixel or two off the work area's
+// edge at fractional scales, or under a panel.
+QPoint placedDevicePosition(QSize frameSize, qreal ratio, const QRect &area,
+                            const QRect &deviceWorkArea);
+
+// Moves `window` so that its frame is centred on `area` (logical pixels), or on its screen's
+// work area when `area` is empty, and lies on that screen's work area as placedPosition says,
+// to the device pixel. The program's windows wear its own frame, so it places them itself.
 void centreWindow(QWidget *window, QRect area = {});
 
 } // namespace app

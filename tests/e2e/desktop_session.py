@@ -9,7 +9,9 @@ The reading window covers the work area. A second start in the same folder bring
 copy's window back (from minimised) and ends. Then the user types into the text view and the
 session ends with SIGTERM: the typed text is on disk and the web engine's helpers are gone. Last,
 a new start is closed with the close button once its web engine runs: again nothing of it
-outlives the program by more than a second.
+outlives the program by more than a second. Last, with a panel along the top of the screen, the
+program starts at 1.5 and 3 device pixels to a pixel: the main window lies on the work area to
+the device pixel, a side too long for it starting at the area's edge.
 
     desktop_session.py <program> [screenshot-folder]
 
@@ -185,16 +187,59 @@ def start_window_manager(root):
     raise Failure("openbox did not start")
 
 
+def reserve_top(height):
+    """A window that reserves `height` pixels along the top of the screen, as a panel does."""
+    screen_width = int(xdotool("getdisplaygeometry").split()[0])
+    panel = subprocess.Popen(["xmessage", "-name", "odelane-panel", "-title", "odelane-panel",
+                              "-geometry", "%dx%d+0+0" % (screen_width, height), "panel"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    strut = "0,0,%d,0,0,0,0,0,0,%d,0,0" % (height, screen_width - 1)
+    deadline = time.monotonic() + WAIT
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--name", "^odelane-panel$"],
+                               capture_output=True, text=True, timeout=10).stdout.split()
+        for window in found:
+            subprocess.run(["xprop", "-id", window, "-f", "_NET_WM_STRUT_PARTIAL", "32c",
+                            "-set", "_NET_WM_STRUT_PARTIAL", strut], capture_output=True,
+                           timeout=10)
+        if work_area()[1] == height:
+            return panel
+        time.sleep(0.2)
+    panel.terminate()
+    raise Failure("the window manager did not keep %d px at the top for a panel" % height)
+
+
+def work_area():
+    out = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True,
+                         text=True).stdout
+    return [int(n) for n in out.split("=", 1)[1].replace(",", " ").split()[:4]]
+
+
+def check_placed_on(what, box, area):
+    """On the work area to the device pixel: a side that fits centred (within the half pixel
+    that an odd difference leaves), a side too long starting at the area's edge."""
+    for start, length, area_start, area_length, side in ((box[0], box[2], area[0], area[2], "x"),
+                                                         (box[1], box[3], area[1], area[3], "y")):
+        if length > area_length:
+            good = start == area_start
+        else:
+            good = (start >= area_start and start + length <= area_start + area_length and
+                    abs(2 * start + length - (2 * area_start + area_length)) <= 1)
+        if not good:
+            raise Failure("%s lies at %s, off its place on the work area %s along %s"
+                          % (what, list(box), area, side))
+
+
 def run(program, shots):
     if not os.environ.get("DISPLAY"):
         print("no display: this test needs an X server (run it under xvfb-run)")
         return SKIP
-    for tool in ("openbox", "xprop", "xdotool"):
+    for tool in ("openbox", "xprop", "xdotool", "xmessage"):
         if shutil.which(tool) is None:
             raise Failure("%s is missing (scripts/deps.sh installs it)" % tool)
 
     root = tempfile.mkdtemp(prefix="odelane-desktop-")
-    manager = process = None
+    manager = process = panel = None
     try:
         manager = start_window_manager(root)
         make_anthology(root)
@@ -230,9 +275,7 @@ def run(program, shots):
         reader = wait_for_window(process.pid, "^Odelane阅读$", "the reading window")
         time.sleep(1)
         check_frame("reading window", reader)
-        workarea = [int(n) for n in subprocess.run(
-            ["xprop", "-root", "_NET_WORKAREA"], capture_output=True, text=True
-        ).stdout.split("=", 1)[1].replace(",", " ").split()[:4]]
+        workarea = work_area()
         reader_box = list(window_geometry(reader))
         if reader_box != workarea:
             raise Failure("the reading window lies at %s, not over the work area %s"
@@ -300,6 +343,19 @@ def run(program, shots):
             raise Failure("the program ended with status %d after its close button" % status)
         expect_nothing_outlives(process, ended, "the close button")
         print("the close button ended the program and its %d helper processes" % len(helpers))
+
+        # Placed to the device pixel under a panel, at scales where logical pixels round.
+        panel = reserve_top(40)
+        area = work_area()
+        for scale in ("1.5", "3"):
+            process = subprocess.Popen([program], cwd=root, env=dict(env, QT_SCALE_FACTOR=scale),
+                                       stdin=subprocess.DEVNULL, stdout=log,
+                                       stderr=subprocess.STDOUT, start_new_session=True)
+            window = wait_for_window(process.pid, "^Odelane大典$", "the main window at " + scale)
+            box = window_geometry(window)
+            check_placed_on("the main window at %s" % scale, box, area)
+            print("at %s the main window lies at %s on the work area %s" % (scale, list(box), area))
+            stop_program(process)
         print("desktop session passed")
         return 0
     except (Failure, subprocess.TimeoutExpired):
@@ -308,6 +364,9 @@ def run(program, shots):
     finally:
         if process is not None and process.poll() is None:
             stop_program(process)
+        if panel is not None:
+            panel.terminate()
+            panel.wait()
         if manager is not None:
             manager.terminate()
             manager.wait()
