@@ -2,14 +2,18 @@
 # Builds the fuzz targets with clang into build-fuzz/ and runs each for the given number of
 # seconds (default 300), starting from its seed corpus in tests/fuzz/corpus/<target>/.
 # Inputs the fuzzer finds go to build-fuzz/corpus/<target>/, a crash's input to
-# build-fuzz/crash-*; exits non-zero when a target finds one.
+# build-fuzz/crash-*; exits non-zero when a target finds one. Names after the seconds run only
+# those targets.
 #
-#   tests/fuzz/run.sh [seconds]
+#   tests/fuzz/run.sh [seconds] [target...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 seconds=${1:-300}
 build="$root/build-fuzz"
-targets=(skinpackage settings number anthology)
+targets=(skinpackage settings number anthology find layout)
+if [ $# -gt 1 ]; then
+    targets=("${@:2}")
+fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DODELANE_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
