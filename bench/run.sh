@@ -30,7 +30,7 @@ for pkg in libqscintilla2-qt6-dev valgrind; do
 done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-targets=(bench_floor bench_firstpaint bench_window bench_textview bench_find)
+targets=(bench_floor bench_firstpaint bench_window bench_textview bench_find bench_settings)
 # The QScintilla program exists only when the configure step found the library.
 if grep -q '^QSCINTILLA_LIBRARY:FILEPATH=/' "$build/CMakeCache.txt"; then
     targets+=(bench_firstpaint_qsci)
@@ -359,3 +359,8 @@ PY
 # query of a table (target: a query under 30 ms).
 echo
 "$bin/bench_find" "$root/data" | sed -n '1p;$p' || echo "bench_find failed" >&2
+
+# The close's settings writes on a 50 MB settings file, in one batch (target: well under a
+# second) and one by one.
+echo
+"$bin/bench_settings" "$runs" || echo "bench_settings failed" >&2

@@ -31,6 +31,59 @@ QByteArray utf16File(QStringView text, QByteArrayView tail = {})
         bytes.append(char(unit.unicode() & 0xFF)).append(char(unit.unicode() >> 8));
     return bytes.append(tail);
 }
+
+// Writes of a batch, each {section, key, value}.
+using Writes = QList<QByteArrayList>;
+
+// The close's writes in its order: the main window's keys, then the find window's.
+Writes closeWrites(const QByteArray &fontName, int size, int topLine)
+{
+    return {{"Font", "font1", fontName},
+            {"Font", "size1", QByteArray::number(size)},
+            {"font", "color1", "255"},
+            {"Temp", "check1", "0"},
+            {"Temp", "check2", "1"},
+            {"Temp", "check3", "0"},
+            {"Temp", "check4", "1"},
+            {"Temp", "item1", "-1"},
+            {"color", "color2", "16777215"},
+            {"temp", "topline", QByteArray::number(topLine)},
+            {"Find", "query", "\xb4\xf3\xbd\xad\xb6\xab\xc8\xa5"},
+            {"Find", "anthology", "1"}};
+}
+
+// Makes the file at `path` hold `bytes`, or removes it for "<missing>".
+void setUpFile(const QString &path, const QByteArray &bytes)
+{
+    if (bytes == "<missing>")
+        QFile::remove(path);
+    else
+        putFile(path, bytes);
+}
+
+// Lifts a limit on the size of files the process writes, for the scope, as a full disk would
+// cut a write short (even for root).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        struct rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    struct rlimit m_old {};
+    void (*m_oldHandler)(int);
+};
 } // namespace
 
 class TestSettings : public QObject {
@@ -63,6 +116,13 @@ private slots:
     void onlyARegularFileIsReadOrWritten_data();
     void onlyARegularFileIsReadOrWritten();
     void linkedFileStaysALink();
+
+    void batchGivesTheBytesOfKeyByKeyWrites_data();
+    void batchGivesTheBytesOfKeyByKeyWrites();
+    void failedBatchLeavesTheOldFile_data();
+    void failedBatchLeavesTheOldFile();
+    void batchWritesOnlyAtItsOutermostCommit();
+    void batchMatchesKeyByKeyWritesOnRandomFiles();
 
 private:
     QString path() const { return QDir::current().absoluteFilePath(QStringLiteral("Vaviz.ini")); }
@@ -641,6 +701,280 @@ void TestSettings::linkedFileStaysALink()
     file.writeInteger("Font", "size1", 13);
     QVERIFY(QFileInfo(path()).isSymLink());
     QCOMPARE(fileBytes(target), QByteArray("[Font]\r\nsize1=13\r\n"));
+}
+
+void TestSettings::batchGivesTheBytesOfKeyByKeyWrites_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<Writes>("writes");
+
+    const QByteArray song = "\xcb\xce\xcc\xe5";
+    const QByteArray newSong = "\xd0\xc2\xcb\xce\xcc\xe5";
+    QTest::newRow("the close on a missing file")
+        << QByteArray("<missing>") << closeWrites(newSong, 11, 1);
+    QTest::newRow("the close on an empty file") << QByteArray() << closeWrites(newSong, 11, 1);
+    QTest::newRow("the close on the file of an earlier close")
+        << QByteArray("[Font]\r\nfont1=" + song +
+                      "\r\nsize1=11\r\ncolor1=0\r\n[Temp]\r\ncheck1=0\r\ncheck2=1\r\n"
+                      "check3=0\r\ncheck4=0\r\nitem1=0\r\ntopline=1\r\n[color]\r\n"
+                      "color2=16777215\r\n[Find]\r\nquery=x\r\nanthology=0\r\n")
+        << closeWrites(newSong, 24, 3512);
+    QTest::newRow("comments, blank lines and keys before the first section")
+        << QByteArray("; settings\r\nstray=1\r\n\r\n[Font]\r\n; the face\r\nfont1 = \"" + song +
+                      "\" \r\n;size1=9\r\n\r\n; end of Font\r\n[Temp]\r\n#check1=1\r\n"
+                      "LineDivider=1\r\n;last\r\n")
+        << closeWrites(newSong, 12, 7);
+    QTest::newRow("duplicate sections and keys")
+        << QByteArray("[temp]\r\ncheck1=1\r\nCHECK1=2\r\n[Font]\r\nsize1=9\r\n[TEMP]\r\n"
+                      "check2=0\r\nitem1=4\r\n[Font]\r\nfont1=x\r\n[color]\r\n[color]\r\n"
+                      "color2=0\r\n")
+        << closeWrites(newSong, 14, 2);
+    QTest::newRow("GBK section and key names")
+        << QByteArray("[\xd7\xd6\xcc\xe5]\r\n\xc3\xfb\xb3\xc6=" + song +
+                      "\r\n[Font]\r\nsize1=10\r\n")
+        << Writes{{"\xd7\xd6\xcc\xe5", "\xc3\xfb\xb3\xc6", newSong},
+                  {"\xd7\xd6\xcc\xe5", "\xb4\xf3\xd0\xa1", "12"},
+                  {"Font", "size1", "13"},
+                  {"\xd1\xd5\xc9\xab", "\xb1\xb3\xbe\xb0", "0"},
+                  {"\xd7\xd6\xcc\xe5", "\xc3\xfb\xb3\xc6", song}};
+    QTest::newRow("UTF-16LE file")
+        << utf16File(u"[Font]\r\nfont1=宋体\r\n;笔记 😀 𠀀\r\n[Temp]\r\ncheck1=1\r\n[字体]\r\n"
+                     u"名=\xD800\r\n\xDC00\r\n[color]\r\ncolor2=0"_s)
+        << (closeWrites(newSong, 11, 1)
+            << QByteArrayList{"\xd7\xd6\xcc\xe5", "\xc3\xfb", song}
+            << QByteArrayList{"\xd7\xd6\xcc\xe5", "\xb4\xf3\xd0\xa1", "12"});
+    QTest::newRow("UTF-16LE file with an odd last byte, no final break")
+        << utf16File(u"[Temp]\r\ncheck1=1\r\nx=\xD83D"_s, "Z") << closeWrites(newSong, 11, 1);
+    QTest::newRow("UTF-16LE mark alone") << QByteArray("\xff\xfe") << closeWrites(song, 9, 1);
+    QTest::newRow("no final line break after a key")
+        << QByteArray("[Font]\r\nsize1=12") << closeWrites(newSong, 11, 1);
+    QTest::newRow("no final line break after a header")
+        << QByteArray("[Temp]") << closeWrites(newSong, 11, 1);
+    QTest::newRow("no final line break after a comment")
+        << QByteArray("[color]\r\ncolor2=1\r\n;end") << closeWrites(newSong, 11, 1);
+    QTest::newRow("LF and CR line ends")
+        << QByteArray("[Font]\nsize1=12\n[Temp]\rcheck1=1\r") << closeWrites(newSong, 11, 1);
+    QTest::newRow("keys added to an existing and to a new section")
+        << QByteArray("[Temp]\r\na=1\r\n\r\n;end\r\n[color]\r\n")
+        << Writes{{"temp", "b", "2"},       {"Font", "size1", "11"},    {"Temp", "c", "3"},
+                  {"color", "color2", "5"}, {"Font", "font1", newSong}, {"new", "k", ""}};
+    // A value is written as it stands, line breaks and all, and the next writes see the lines
+    // it made.
+    QTest::newRow("a value that makes lines of its own")
+        << QByteArray("[Find]\r\nquery=a\r\n")
+        << Writes{{"Find", "query", "x\r\n[Font]\r\nsize1=99"},
+                  {"Font", "size1", "12"},
+                  {"Find", "query", "y"},
+                  {"Find", "anthology", "1"}};
+    QTest::newRow("a key written twice") << QByteArray("[Font]\r\nsize1=12\r\n")
+                                         << Writes{{"Font", "size1", "13"},
+                                                   {"Temp", "item1", "1"},
+                                                   {"FONT", "SIZE1", "\"14\""},
+                                                   {"temp", "ITEM1", "2"}};
+}
+
+// The same writes made one by one with the plain writes, and in one batch, on copies of the same
+// file, give the same bytes; the batch leaves the file alone until it commits, and its reads see
+// what the plain writes' reads see.
+void TestSettings::batchGivesTheBytesOfKeyByKeyWrites()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(Writes, writes);
+    const QString oneByOnePath = QDir::current().absoluteFilePath(u"one by one.ini"_s);
+    setUpFile(oneByOnePath, before);
+    setUpFile(path(), before);
+
+    settings::ProfileFile oneByOne(oneByOnePath);
+    settings::ProfileFile batched(path());
+    {
+        settings::ProfileFile::Batch batch(batched);
+        for (const QByteArrayList &write : writes) {
+            oneByOne.writeString(write[0], write[1], write[2]);
+            batched.writeString(write[0], write[1], write[2]);
+            for (const QByteArrayList &read : writes) {
+                QCOMPARE(batched.readString(read[0], read[1], "<default>"),
+                         oneByOne.readString(read[0], read[1], "<default>"));
+            }
+            QCOMPARE(batched.readInteger("Font", "size1", -7),
+                     oneByOne.readInteger("Font", "size1", -7));
+        }
+        QCOMPARE(fileBytes(path()), before);
+        batch.commit();
+    }
+    QCOMPARE(fileBytes(path()).toHex(' '), fileBytes(oneByOnePath).toHex(' '));
+
+    // The pure rules applied one write after the other give the same bytes too.
+    QByteArray expected = before == "<missing>" ? QByteArray() : before;
+    for (const QByteArrayList &write : writes)
+        expected = settings::withProfileValue(expected, write[0], write[1], write[2]);
+    QCOMPARE(fileBytes(path()).toHex(' '), expected.toHex(' '));
+    QCOMPARE(QDir::current().entryList(QDir::Files),
+             QStringList({u"one by one.ini"_s, u"Vaviz.ini"_s}));
+}
+
+void TestSettings::failedBatchLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a read-only file") << "read-only";
+    QTest::newRow("a full disk") << "full";
+    QTest::newRow("a missing folder") << "no folder";
+    QTest::newRow("a folder in the file's place") << "folder";
+    QTest::newRow("a link to a device") << "device";
+}
+
+// A batch whose file cannot be written or read leaves the file as it was, where the writes one
+// by one would have left some keys new and others old. The error is the plain write's.
+void TestSettings::failedBatchLeavesTheOldFile()
+{
+    QFETCH(QString, kind);
+    const QByteArray before = "[Font]\r\nfont1=" + QByteArray(60, 'a') + "\r\nsize1=11\r\n";
+    QString target = path();
+    if (kind == "no folder")
+        target = QDir::current().absoluteFilePath(u"gone/Vaviz.ini"_s);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(target));
+    else if (kind == "device")
+        QVERIFY(QFile::link(u"/dev/zero"_s, target));
+    else
+        putFile(target, before);
+    if (kind == "read-only")
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup));
+    // A device is never read: it has no end.
+    const auto state = [&] {
+        const QFileInfo info(target);
+        return info.isSymLink() ? "<link>" : info.isDir() ? "<folder>" : fileBytes(target);
+    };
+    const QByteArray old = state();
+    const QStringList files = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    // The first write keeps the file's size, so one by one it would go through; the second
+    // makes the file larger than the disk takes.
+    std::unique_ptr<FileSizeLimit> limit;
+    if (kind == "full")
+        limit = std::make_unique<FileSizeLimit>(before.size() + 8);
+    settings::ProfileFile file(target);
+    const QString message = errorOf([&] {
+        settings::ProfileFile::Batch batch(file);
+        file.writeInteger("Font", "size1", 12);
+        file.writeString("Temp", "check1", "0");
+        batch.commit();
+    });
+    // The same writes one by one leave a file that is neither the old nor the new one.
+    QString oneByOneMessage;
+    if (kind == "full") {
+        const QString copy = QDir::current().absoluteFilePath(u"one by one.ini"_s);
+        limit.reset();
+        putFile(copy, before);
+        limit = std::make_unique<FileSizeLimit>(before.size() + 8);
+        settings::ProfileFile oneByOne(copy);
+        oneByOneMessage = errorOf([&] {
+            oneByOne.writeInteger("Font", "size1", 12);
+            oneByOne.writeString("Temp", "check1", "0");
+        });
+        limit.reset();
+        QCOMPARE(oneByOneMessage, u"Unable to write to %1"_s.arg(copy));
+        QCOMPARE(fileBytes(copy), QByteArray(before).replace("size1=11", "size1=12"));
+        QVERIFY(QFile::remove(copy));
+    }
+    limit.reset();
+    QCOMPARE(message, u"Unable to write to %1"_s.arg(target));
+    QCOMPARE(state(), old);
+    QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
+    // The batch is over: reads see the file again, not the writes that were dropped.
+    QCOMPARE(file.readInteger("Font", "size1", 5), kind == "read-only" || kind == "full" ? 11 : 5);
+    if (kind == "full") {
+        file.writeInteger("Font", "size1", 12);
+        QCOMPARE(fileBytes(target), QByteArray(before).replace("size1=11", "size1=12"));
+    }
+}
+
+// Writes made while a batch is open reach the disk only at the outermost batch's commit; an
+// inner batch joins the outer one, and a batch that ends without commit drops its writes.
+void TestSettings::batchWritesOnlyAtItsOutermostCommit()
+{
+    const QByteArray before = "[Font]\r\nsize1=11\r\n";
+    putFile(path(), before);
+    settings::ProfileFile file(path());
+    {
+        settings::ProfileFile::Batch batch(file);
+        file.writeInteger("Font", "size1", 12);
+    }
+    QCOMPARE(fileBytes(path()), before);
+    QCOMPARE(file.readInteger("Font", "size1", 5), 11);
+
+    {
+        settings::ProfileFile::Batch outer(file);
+        file.writeInteger("Font", "size1", 13);
+        {
+            settings::ProfileFile::Batch inner(file);
+            file.writeString("Find", "query", "q");
+            QCOMPARE(file.readInteger("Font", "size1", 5), 13);
+            inner.commit();
+        }
+        QCOMPARE(fileBytes(path()), before);
+        QCOMPARE(file.readString("Find", "query", ""), QByteArray("q"));
+        outer.commit();
+        // A second commit has nothing more to write.
+        outer.commit();
+    }
+    const QByteArray after = "[Font]\r\nsize1=13\r\n[Find]\r\nquery=q\r\n";
+    QCOMPARE(fileBytes(path()), after);
+
+    // A batch without writes does not touch the file, even one it could not write.
+    QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner));
+    settings::ProfileFile::Batch empty(file);
+    empty.commit();
+    QCOMPARE(fileBytes(path()), after);
+}
+
+// Random files of headers, keys, comments and blank lines with every kind of line break, some in
+// UTF-16LE, and random writes whose names and values may hold brackets, blanks and line breaks
+// that make new lines: the batch gives what the rules applied write after write give.
+void TestSettings::batchMatchesKeyByKeyWritesOnRandomFiles()
+{
+    QRandomGenerator random(2024);
+    const QByteArrayList pieces = {"[a]", "[A ]", " [b]x", "[c", "k=1",        "K = '2' ",   "j=",
+                                   "j",   ";k=3", "",      "  ", "[\xd7\xd6]", "\xc3\xfb=4", "=5"};
+    const QByteArrayList breaks = {"\r\n", "\n", "\r", ""};
+    const QByteArrayList names = {"a", "A", "b", "c", "d", "k", "K", "j", "\xd7\xd6", "\xc3\xfb"};
+    const QByteArrayList values = {"1",   "",    " x ",     "\"q\"", "v\r\n[d]\r\nk=6",
+                                   "w\r", "\nz", "\xcb\xce"};
+    const auto pick = [&](const QByteArrayList &list) {
+        return list[random.bounded(int(list.size()))];
+    };
+    for (int round = 0; round < 400; ++round) {
+        QByteArray before;
+        for (int line = random.bounded(8); line > 0; --line)
+            before.append(pick(pieces)).append(pick(breaks));
+        // UTF-16 files meet only what reads the same in GBK and in the file.
+        const bool utf16 = round % 4 == 3;
+        if (utf16)
+            before =
+                utf16File(QString::fromLatin1(before.replace('\xd7', 'x').replace('\xc3', 'y')));
+        Writes writes;
+        for (int n = random.bounded(1, 8); n > 0; --n)
+            writes.append({pick(names), pick(names), pick(values)});
+
+        putFile(path(), before);
+        settings::ProfileFile file(path());
+        QByteArray expected = before;
+        {
+            settings::ProfileFile::Batch batch(file);
+            for (const QByteArrayList &write : writes) {
+                file.writeString(write[0], write[1], write[2]);
+                expected = settings::withProfileValue(expected, write[0], write[1], write[2]);
+                const QByteArray &probe = pick(names);
+                QCOMPARE(file.readString(probe, write[1], "<none>"),
+                         shown(settings::profileValue(expected, probe, write[1])) == "<missing>"
+                             ? QByteArray("<none>")
+                             : shown(settings::profileValue(expected, probe, write[1])).left(2047));
+            }
+            batch.commit();
+        }
+        if (fileBytes(path()) != expected)
+            qDebug() << "round" << round << before.toHex(' ') << writes;
+        QCOMPARE(fileBytes(path()).toHex(' '), expected.toHex(' '));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -6,8 +6,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace settings {
 
@@ -71,20 +74,48 @@ struct Line {
     qsizetype contentEnd = 0;
 };
 
+// Where the line starting at `begin` ends: at its first CR or LF, or at the end of the bytes.
+// Eight bytes are looked at a time, so that a long value, or the many lines a search passes over,
+// cost little.
+qsizetype lineEnd(QByteArrayView bytes, qsizetype begin)
+{
+    constexpr quint64 kOnes = 0x0101010101010101u;
+    constexpr quint64 kHighs = 0x8080808080808080u;
+    // Whether some byte of the word is c (exact: a borrow never makes a byte look equal).
+    const auto holds = [](quint64 word, char c) {
+        const quint64 x = word ^ (kOnes * uchar(c));
+        return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    const char *data = bytes.data();
+    qsizetype end = begin;
+    for (; end + 8 <= bytes.size(); end += 8) {
+        quint64 word;
+        std::memcpy(&word, data + end, sizeof word);
+        if (holds(word, kCR) || holds(word, kLF))
+            break;
+    }
+    while (end < bytes.size() && data[end] != kCR && data[end] != kLF)
+        ++end;
+    return end;
+}
+
+// Where the next line starts after a line ending at `end`: past CR LF, LF or CR.
+qsizetype nextLineStart(QByteArrayView bytes, qsizetype end)
+{
+    if (end == bytes.size())
+        return end;
+    if (bytes[end] == kCR && end + 1 < bytes.size() && bytes[end + 1] == kLF)
+        return end + 2;
+    return end + 1;
+}
+
 // Splits at CR LF, LF or CR and classifies one line starting at `begin`.
 Line lineAt(QByteArrayView bytes, qsizetype begin)
 {
     Line line;
-    qsizetype end = begin;
-    while (end < bytes.size() && bytes[end] != kCR && bytes[end] != kLF)
-        ++end;
+    const qsizetype end = lineEnd(bytes, begin);
     line.contentEnd = end;
-    line.next = end;
-    if (end < bytes.size()) {
-        line.next = end + 1;
-        if (bytes[end] == kCR && line.next < bytes.size() && bytes[line.next] == kLF)
-            ++line.next;
-    }
+    line.next = nextLineStart(bytes, end);
 
     const Span content = trimmed(bytes, {begin, end});
     if (content.begin == content.end)
@@ -123,11 +154,32 @@ struct Place {
     bool lastKeyEndsBreak = true;
 };
 
-Place findKey(QByteArrayView bytes, QByteArrayView section, QByteArrayView key)
+// The start of the first header line at or after the line start `at`, or the end of the bytes.
+// Only the first non-blank byte of a line tells a header.
+qsizetype nextHeader(QByteArrayView bytes, qsizetype at)
+{
+    while (at < bytes.size()) {
+        qsizetype first = at;
+        while (first < bytes.size() && isBlank(bytes[first]))
+            ++first;
+        if (first < bytes.size() && bytes[first] == '[')
+            return at;
+        at = nextLineStart(bytes, lineEnd(bytes, first));
+    }
+    return at;
+}
+
+// Looks from the line start `from` on; before the section only headers matter.
+Place findKey(QByteArrayView bytes, QByteArrayView section, QByteArrayView key, qsizetype from = 0)
 {
     Place place;
     bool inSection = false;
-    for (qsizetype at = 0; at < bytes.size();) {
+    for (qsizetype at = from; at < bytes.size();) {
+        if (!inSection) {
+            at = nextHeader(bytes, at);
+            if (at == bytes.size())
+                break;
+        }
         const Line line = lineAt(bytes, at);
         if (line.kind == Line::Header) {
             // Only the first section of the name is searched.
@@ -179,9 +231,10 @@ int hexValue(char c)
 }
 
 // The rules on the bytes of a file without the UTF-16 mark; see profileValue.
-std::optional<QByteArray> valueIn(QByteArrayView file, QByteArrayView section, QByteArrayView key)
+std::optional<QByteArray> valueIn(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+                                  qsizetype from = 0)
 {
-    const Place place = findKey(file, section, key);
+    const Place place = findKey(file, section, key, from);
     if (!place.keyFound)
         return std::nullopt;
     QByteArrayView value = view(file, place.key.value);
@@ -191,33 +244,118 @@ std::optional<QByteArray> valueIn(QByteArrayView file, QByteArrayView section, Q
     return value.toByteArray();
 }
 
+// Where a write changes a file's text: `length` bytes at `at` give way to `bytes`.
+struct Splice {
+    qsizetype at = 0;
+    qsizetype length = 0;
+    QByteArray bytes;
+};
+
 // See withProfileValue.
-QByteArray withValueIn(QByteArrayView file, QByteArrayView section, QByteArrayView key,
-                       QByteArrayView value)
+Splice spliceFor(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+                 QByteArrayView value, qsizetype from = 0)
 {
-    const Place place = findKey(file, section, key);
-    QByteArray result;
-    result.reserve(file.size() + section.size() + key.size() + value.size() + 8);
+    const Place place = findKey(file, section, key, from);
+    Splice splice;
     if (place.keyFound) {
         // The value takes the place of the old one (quotes included), after the blanks that
         // follow "="; an empty old value stands right after the "=".
-        const Span old = place.key.value;
-        result.append(file.first(old.begin)).append(value).append(file.sliced(old.end));
-        return result;
+        splice.at = place.key.value.begin;
+        splice.length = place.key.value.end - place.key.value.begin;
+        splice.bytes = value.toByteArray();
+        return splice;
     }
     if (place.sectionFound) {
-        result.append(file.first(place.afterLastKey));
+        splice.at = place.afterLastKey;
         if (!place.lastKeyEndsBreak)
-            result.append(kLineBreak);
-        result.append(keyLine(key, value)).append(file.sliced(place.afterLastKey));
-        return result;
+            splice.bytes.append(kLineBreak);
+        splice.bytes.append(keyLine(key, value));
+        return splice;
     }
-    result.append(file);
+    splice.at = file.size();
     if (!endsWithBreak(file))
-        result.append(kLineBreak);
-    result.append('[').append(section).append(']').append(kLineBreak).append(keyLine(key, value));
+        splice.bytes.append(kLineBreak);
+    splice.bytes.append('[').append(section).append(']').append(kLineBreak);
+    splice.bytes.append(keyLine(key, value));
+    return splice;
+}
+
+QByteArray withValueIn(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+                       QByteArrayView value)
+{
+    const Splice splice = spliceFor(file, section, key, value);
+    QByteArray result;
+    result.reserve(file.size() - splice.length + splice.bytes.size());
+    result.append(file.first(splice.at))
+        .append(splice.bytes)
+        .append(file.sliced(splice.at + splice.length));
     return result;
 }
+
+// The start of every header line, in order.
+QList<qsizetype> headersOf(QByteArrayView bytes)
+{
+    QList<qsizetype> headers;
+    for (qsizetype at = nextHeader(bytes, 0); at < bytes.size();
+         at = nextHeader(bytes, lineAt(bytes, at).next))
+        headers.append(at);
+    return headers;
+}
+
+// Where a search for `section` starts: at its first header, or at the end when there is none.
+qsizetype sectionStart(QByteArrayView bytes, const QList<qsizetype> &headers,
+                       QByteArrayView section)
+{
+    for (const qsizetype at : headers) {
+        if (sameName(view(bytes, lineAt(bytes, at).name), section))
+            return at;
+    }
+    return bytes.size();
+}
+
+// A text that many writes change in place, with the start of its every header line, so that each
+// search goes straight to its section instead of passing over every line before it (a text of
+// 50 MB would be read through once for each write).
+struct EditedText {
+    QByteArray &bytes;
+    std::optional<QList<qsizetype>> &headers; // nothing until a search needs them
+
+    const QList<qsizetype> &knownHeaders()
+    {
+        if (!headers)
+            headers = headersOf(bytes);
+        return *headers;
+    }
+
+    // See withProfileValue. The bytes after the change move once (QByteArray::replace would move
+    // them twice), and the array grows by its own steps when it must.
+    void setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value)
+    {
+        const Splice splice =
+            spliceFor(bytes, section, key, value, sectionStart(bytes, knownHeaders(), section));
+        const qsizetype oldSize = bytes.size();
+        const qsizetype tailFrom = splice.at + splice.length;
+        const qsizetype newSize = oldSize - splice.length + splice.bytes.size();
+        if (newSize > oldSize)
+            bytes.resize(newSize);
+        char *data = bytes.data();
+        std::memmove(data + splice.at + splice.bytes.size(), data + tailFrom, oldSize - tailFrom);
+        std::memcpy(data + splice.at, splice.bytes.constData(), splice.bytes.size());
+        if (newSize < oldSize)
+            bytes.resize(newSize);
+
+        // A change without a line break stays inside one line, before or in a key's value, and
+        // makes no header; the headers after it only move. Lines it adds are looked at anew.
+        if (splice.bytes.contains(kCR) || splice.bytes.contains(kLF)) {
+            headers.reset();
+        } else if (headers) {
+            for (qsizetype &at : *headers) {
+                if (at > splice.at)
+                    at += newSize - oldSize;
+            }
+        }
+    }
+};
 
 // A file that starts with the UTF-16LE mark holds UTF-16LE text, and the lines a write adds to it
 // are UTF-16LE too. The rules above run on an 8-bit form of its 16-bit units that gives back
@@ -243,38 +381,44 @@ bool isLowSurrogate(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-QByteArray eightBitForm(QStringView units)
+// The form of `count` units, unitAt(i) giving each. Written through a pointer into room for the
+// longest form: a file of tens of megabytes goes through here whole.
+template <typename UnitAt> QByteArray eightBitForm(qsizetype count, UnitAt unitAt)
 {
-    QByteArray form;
-    form.reserve(units.size() * 3);
-    for (qsizetype i = 0; i < units.size(); ++i) {
-        const char16_t unit = units[i].unicode();
+    QByteArray form(count * 3, Qt::Uninitialized);
+    char *out = form.data();
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t unit = unitAt(i);
         if (unit < 0x80) {
-            form.append(char(unit));
+            *out++ = char(unit);
         } else if (unit < 0x800) {
-            form.append(char(0xC0 | (unit >> 6))).append(char(0x80 | (unit & 0x3F)));
-        } else if (isHighSurrogate(unit) && i + 1 < units.size() &&
-                   isLowSurrogate(units[i + 1].unicode())) {
+            *out++ = char(0xC0 | (unit >> 6));
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else if (isHighSurrogate(unit) && i + 1 < count && isLowSurrogate(unitAt(i + 1))) {
             const char32_t point =
-                0x10000 + (char32_t(unit - 0xD800) << 10) + char32_t(units[++i].unicode() - 0xDC00);
-            form.append(char(0xF0 | (point >> 18)))
-                .append(char(0x80 | ((point >> 12) & 0x3F)))
-                .append(char(0x80 | ((point >> 6) & 0x3F)))
-                .append(char(0x80 | (point & 0x3F)));
+                0x10000 + (char32_t(unit - 0xD800) << 10) + char32_t(unitAt(++i) - 0xDC00);
+            *out++ = char(0xF0 | (point >> 18));
+            *out++ = char(0x80 | ((point >> 12) & 0x3F));
+            *out++ = char(0x80 | ((point >> 6) & 0x3F));
+            *out++ = char(0x80 | (point & 0x3F));
         } else {
-            form.append(char(0xE0 | (unit >> 12)))
-                .append(char(0x80 | ((unit >> 6) & 0x3F)))
-                .append(char(0x80 | (unit & 0x3F)));
+            *out++ = char(0xE0 | (unit >> 12));
+            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = char(0x80 | (unit & 0x3F));
         }
     }
+    form.resize(out - form.constData());
     return form;
 }
 
-// The units back from an 8-bit form, or from a text spliced from several of them.
-QString unitsOf(QByteArrayView form)
+QByteArray eightBitForm(QStringView units)
 {
-    QString units;
-    units.reserve(form.size());
+    return eightBitForm(units.size(), [&](qsizetype i) { return units[i].unicode(); });
+}
+
+// Gives put() the units of an 8-bit form, or of a text spliced from several of them, in order.
+template <typename Put> void decodeForm(QByteArrayView form, Put put)
+{
     const auto bits = [&](qsizetype at) {
         return char32_t(uchar(form[at]) & 0x3F);
     };
@@ -283,34 +427,44 @@ QString unitsOf(QByteArrayView form)
         const qsizetype length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         // The forms made above never end inside a sequence; anything else would be no unit.
         if (i + length > form.size()) {
-            units.append(QChar::ReplacementCharacter);
+            put(char16_t(QChar::ReplacementCharacter));
             break;
         }
         if (length == 1) {
-            units.append(QChar(lead));
+            put(char16_t(lead));
         } else if (length == 2) {
-            units.append(QChar(char16_t(((lead & 0x1F) << 6) | bits(i + 1))));
+            put(char16_t(((lead & 0x1F) << 6) | bits(i + 1)));
         } else if (length == 3) {
-            units.append(QChar(char16_t(((lead & 0x0F) << 12) | (bits(i + 1) << 6) | bits(i + 2))));
+            put(char16_t(((lead & 0x0F) << 12) | (bits(i + 1) << 6) | bits(i + 2)));
         } else {
             const char32_t point =
                 ((lead & 0x07) << 18) | (bits(i + 1) << 12) | (bits(i + 2) << 6) | bits(i + 3);
             if (point >= 0x10000 && point <= 0x10FFFF) {
-                units.append(QChar(QChar::highSurrogate(point)));
-                units.append(QChar(QChar::lowSurrogate(point)));
+                put(QChar::highSurrogate(point));
+                put(QChar::lowSurrogate(point));
             } else {
-                units.append(QChar::ReplacementCharacter);
+                put(char16_t(QChar::ReplacementCharacter));
             }
         }
         i += length;
     }
+}
+
+// The units back from an 8-bit form.
+QString unitsOf(QByteArrayView form)
+{
+    // No sequence gives more units than it has bytes.
+    QString units(form.size(), Qt::Uninitialized);
+    QChar *out = units.data();
+    decodeForm(form, [&](char16_t unit) { *out++ = QChar(unit); });
+    units.resize(out - units.constData());
     return units;
 }
 
-// The text of a file with the mark. A last byte without its partner is no unit; it is kept
-// aside and stays the file's last byte.
+// A file with the mark as the rules see it: the 8-bit form of its units. A last byte without its
+// partner is no unit; it is kept aside and stays the file's last byte.
 struct Utf16Text {
-    QString units;
+    QByteArray form;
     QByteArray oddByte;
 };
 
@@ -318,22 +472,30 @@ Utf16Text utf16Text(QByteArrayView file)
 {
     const QByteArrayView body = file.sliced(kUtf16Mark.size());
     Utf16Text text;
-    text.units.resize(body.size() / 2);
-    for (qsizetype i = 0; i < text.units.size(); ++i)
-        text.units[i] = QChar(char16_t(uchar(body[2 * i]) | (uchar(body[2 * i + 1]) << 8)));
+    text.form = eightBitForm(body.size() / 2, [&](qsizetype i) {
+        return char16_t(uchar(body[2 * i]) | (uchar(body[2 * i + 1]) << 8));
+    });
     if (body.size() % 2 != 0)
         text.oddByte = body.last(1).toByteArray();
     return text;
 }
 
-QByteArray utf16Bytes(QStringView units, QByteArrayView oddByte)
+// The file's bytes from its 8-bit form and odd last byte.
+QByteArray utf16Bytes(QByteArrayView form, QByteArrayView oddByte)
 {
-    QByteArray bytes;
-    bytes.reserve(kUtf16Mark.size() + 2 * units.size() + oddByte.size());
-    bytes.append(kUtf16Mark);
-    for (const QChar unit : units)
-        bytes.append(char(unit.unicode() & 0xFF)).append(char(unit.unicode() >> 8));
-    bytes.append(oddByte);
+    QByteArray bytes(kUtf16Mark.size() + 2 * form.size() + oddByte.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    std::memcpy(out, kUtf16Mark.data(), kUtf16Mark.size());
+    out += kUtf16Mark.size();
+    decodeForm(form, [&](char16_t unit) {
+        *out++ = char(unit & 0xFF);
+        *out++ = char(unit >> 8);
+    });
+    if (!oddByte.isEmpty()) {
+        std::memcpy(out, oddByte.data(), oddByte.size());
+        out += oddByte.size();
+    }
+    bytes.resize(out - bytes.constData());
     return bytes;
 }
 
@@ -356,8 +518,8 @@ std::optional<QByteArray> profileValue(QByteArrayView file, QByteArrayView secti
 {
     if (!hasUtf16Mark(file))
         return valueIn(file, section, key);
-    const std::optional<QByteArray> value = valueIn(eightBitForm(utf16Text(file).units),
-                                                    eightBitFromGbk(section), eightBitFromGbk(key));
+    const std::optional<QByteArray> value =
+        valueIn(utf16Text(file).form, eightBitFromGbk(section), eightBitFromGbk(key));
     if (!value)
         return std::nullopt;
     return gbkFromEightBit(*value);
@@ -369,9 +531,9 @@ QByteArray withProfileValue(QByteArrayView file, QByteArrayView section, QByteAr
     if (!hasUtf16Mark(file))
         return withValueIn(file, section, key, value);
     const Utf16Text text = utf16Text(file);
-    const QByteArray changed = withValueIn(eightBitForm(text.units), eightBitFromGbk(section),
+    const QByteArray changed = withValueIn(text.form, eightBitFromGbk(section),
                                            eightBitFromGbk(key), eightBitFromGbk(value));
-    return utf16Bytes(unitsOf(changed), text.oddByte);
+    return utf16Bytes(changed, text.oddByte);
 }
 
 std::optional<qint32> profileInteger(QByteArrayView text)
@@ -437,13 +599,28 @@ ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
 QByteArray ProfileFile::readString(QByteArrayView section, QByteArrayView key,
                                    QByteArrayView defaultValue) const
 {
-    QFile file(m_path);
     std::optional<QByteArray> value;
-    // Only a regular file is read: a pipe would block and a device never ends.
-    if (QFileInfo(m_path).isFile() && file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            value = profileValue(bytes, section, key);
+    if (m_pending) {
+        const Pending &pending = *m_pending;
+        const auto find = [&](QByteArrayView s, QByteArrayView k) {
+            return valueIn(pending.text, s, k,
+                           pending.headers ? sectionStart(pending.text, *pending.headers, s) : 0);
+        };
+        if (!pending.utf16) {
+            value = find(section, key);
+        } else {
+            value = find(eightBitFromGbk(section), eightBitFromGbk(key));
+            if (value)
+                value = gbkFromEightBit(*value);
+        }
+    } else {
+        QFile file(m_path);
+        // Only a regular file is read: a pipe would block and a device never ends.
+        if (QFileInfo(m_path).isFile() && file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            if (file.error() == QFileDevice::NoError)
+                value = profileValue(bytes, section, key);
+        }
     }
     if (!value) {
         while (!defaultValue.isEmpty() && defaultValue.back() == ' ')
@@ -466,25 +643,63 @@ bool ProfileFile::readBool(QByteArrayView section, QByteArrayView key, bool defa
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+QByteArray ProfileFile::bytesToChange() const
+{
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        return {};
+    if (!info.isFile())
+        throw app::unableToWriteTo(m_path);
+    // A file that is there but cannot be read is not replaced by one holding the new keys alone.
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw app::unableToWriteTo(m_path);
+    // Room for the lines that writes add, so that a batch's first new line does not copy the
+    // whole text to a larger array.
+    constexpr qsizetype kRoomForWrites = 64 * 1024;
+    QByteArray bytes;
+    bytes.reserve(file.size() + kRoomForWrites);
+    bytes.resize(file.size());
+    const qint64 got = file.read(bytes.data(), bytes.size());
+    if (got < 0)
+        throw app::unableToWriteTo(m_path);
+    bytes.resize(got);
+    // Whatever the file gained since its size was taken.
+    bytes.append(file.readAll());
+    if (file.error() != QFileDevice::NoError)
+        throw app::unableToWriteTo(m_path);
+    return bytes;
+}
+
 void ProfileFile::writeString(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
-    QByteArray bytes;
-    QFile file(m_path);
-    const QFileInfo info(m_path);
-    if (info.exists()) {
-        if (!info.isFile())
+    if (m_batches == 0) {
+        if (app::saveWholeFile(m_path, withProfileValue(bytesToChange(), section, key, value)) !=
+            app::SaveResult::Saved)
             throw app::unableToWriteTo(m_path);
-        // A file that is there but cannot be read is not replaced by one holding this key alone.
-        if (!file.open(QIODevice::ReadOnly))
-            throw app::unableToWriteTo(m_path);
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw app::unableToWriteTo(m_path);
-        file.close();
+        return;
     }
-    if (app::saveWholeFile(m_path, withProfileValue(bytes, section, key, value)) !=
-        app::SaveResult::Saved)
-        throw app::unableToWriteTo(m_path);
+    if (!m_pending) {
+        QByteArray bytes = bytesToChange();
+        Pending pending;
+        if (hasUtf16Mark(bytes)) {
+            Utf16Text text = utf16Text(bytes);
+            pending.utf16 = true;
+            pending.text = std::move(text.form);
+            pending.oddByte = std::move(text.oddByte);
+        } else {
+            pending.text = std::move(bytes);
+        }
+        m_pending = std::move(pending);
+    }
+    // The rules splice only beside ASCII bytes, and a write never adds or removes the UTF-16
+    // mark, so the form kept between writes gives what converting the file back and forth for
+    // each of them would.
+    EditedText text{m_pending->text, m_pending->headers};
+    if (m_pending->utf16)
+        text.setValue(eightBitFromGbk(section), eightBitFromGbk(key), eightBitFromGbk(value));
+    else
+        text.setValue(section, key, value);
 }
 
 void ProfileFile::writeInteger(QByteArrayView section, QByteArrayView key, qint32 value)
@@ -495,6 +710,46 @@ void ProfileFile::writeInteger(QByteArrayView section, QByteArrayView key, qint3
 void ProfileFile::writeBool(QByteArrayView section, QByteArrayView key, bool value)
 {
     writeString(section, key, value ? "1" : "0");
+}
+
+ProfileFile::Batch::Batch(ProfileFile &file) : m_file(file)
+{
+    ++m_file.m_batches;
+}
+
+ProfileFile::Batch::~Batch()
+{
+    if (m_open)
+        end();
+}
+
+void ProfileFile::Batch::end()
+{
+    m_open = false;
+    if (--m_file.m_batches == 0)
+        m_file.m_pending.reset();
+}
+
+void ProfileFile::Batch::commit()
+{
+    if (!m_open)
+        return;
+    if (m_file.m_batches > 1) {
+        end();
+        return;
+    }
+    const std::optional<Pending> pending = std::exchange(m_file.m_pending, std::nullopt);
+    end();
+    if (!pending)
+        return;
+    app::SaveResult saved;
+    if (pending->utf16) {
+        saved = app::saveWholeFile(m_file.m_path, utf16Bytes(pending->text, pending->oddByte));
+    } else {
+        saved = app::saveWholeFile(m_file.m_path, pending->text);
+    }
+    if (saved != app::SaveResult::Saved)
+        throw app::unableToWriteTo(m_file.m_path);
 }
 
 } // namespace settings

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -32,13 +33,42 @@ QByteArray withProfileValue(QByteArrayView file, QByteArrayView section, QByteAr
 // Anything else, a value out of range or a character after the digits, is no number.
 std::optional<qint32> profileInteger(QByteArrayView text);
 
-// One settings file, named by its full path. It keeps no copy of the file: every read looks the
-// value up in the file as it is, every write changes the file before it returns. Reads never
-// fail and never create anything; a write that cannot be made raises app::Error "Unable to write
-// to <path>", and leaves the file as it was.
+// One settings file, named by its full path. Outside a batch it keeps no copy of the file: every
+// read looks the value up in the file as it is, every write changes the file before it returns.
+// Reads never fail and never create anything; a write that cannot be made raises app::Error
+// "Unable to write to <path>", and leaves the file as it was.
 class ProfileFile {
 public:
     static constexpr qsizetype kMaxTextLength = 2047;
+
+    // Many writes made in memory by the same rules and saved once, whole, by commit(): the file
+    // ends with exactly the bytes that the same writes made one by one would give it, and a
+    // failure or a kill leaves it either as it was or with every write made. From the batch's
+    // first write to its end, reads and writes see the pending bytes. A write raises the error
+    // when the file cannot be read (it is then not replaced); commit() raises it when the file
+    // cannot be saved; either way nothing reaches the disk, and the pending writes are dropped.
+    // A batch that ends without commit() drops them too. A batch opened while another is open on
+    // the same file joins it: its writes are saved by the outer batch's commit().
+    //
+    //     ProfileFile::Batch batch(file);
+    //     file.writeInteger("Font", "size1", 12);
+    //     ...
+    //     batch.commit();
+    class Batch {
+    public:
+        explicit Batch(ProfileFile &file);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+        void commit();
+
+    private:
+        void end();
+
+        ProfileFile &m_file;
+        bool m_open = true;
+    };
 
     explicit ProfileFile(QString path);
 
@@ -60,7 +90,22 @@ public:
     void writeBool(QByteArrayView section, QByteArrayView key, bool value);
 
 private:
+    // The file's text as the rules work on it during a batch: its bytes, or for a file with the
+    // UTF-16 mark the 8-bit form of its units, which is turned back into UTF-16 only once, when
+    // saved.
+    struct Pending {
+        bool utf16 = false;
+        QByteArray text;
+        QByteArray oddByte;                      // a UTF-16 file's last byte without its partner
+        std::optional<QList<qsizetype>> headers; // where the text's header lines start
+    };
+
+    // The file's bytes for a write; raises the write's error when it exists but cannot be read.
+    QByteArray bytesToChange() const;
+
     QString m_path;
+    int m_batches = 0;                // batches open on this file, nested ones included
+    std::optional<Pending> m_pending; // from a batch's first write to its end
 };
 
 } // namespace settings
