@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/private/qhighdpiscaling_p.h>
+#include <QtGui/private/qwindow_p.h>
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 
@@ -72,25 +73,32 @@ void centreWindow(QWidget *window, QRect area)
     area = area.isEmpty() ? workArea : deviceRect(area, ratio, origin);
     if (area.isEmpty())
         return;
-    // The frame is known once the window exists.
-    if (!window->windowHandle())
+    QWindow *handle = window->windowHandle();
+    if (!handle) {
+        // Made at a place of the program's own, not one the window manager would choose.
+        window->move(logicalAtOrAfter(
+            placedDevicePosition(window->frameGeometry().size(), ratio, area, workArea), ratio,
+            origin));
         window->winId();
+        handle = window->windowHandle();
+    }
+    // Where the window goes, now that its frame is known.
     const QPoint device =
         placedDevicePosition(window->frameGeometry().size(), ratio, area, workArea);
-    const QPoint logical = logicalAtOrAfter(device, ratio, origin);
-    QWindow *handle = window->windowHandle();
     QPlatformWindow *platformWindow = handle ? handle->handle() : nullptr;
     if (!platformWindow) {
-        window->move(logical);
+        window->move(logicalAtOrAfter(device, ratio, origin));
         return;
     }
-    // Placed by the program, not by the window manager.
-    handle->setPosition(logical + window->geometry().topLeft() - window->frameGeometry().topLeft());
     // A logical position cannot say every device pixel at fractional scales (at 3, the 40th
     // row lies between logical rows 13 and 14), so the window is moved in device pixels.
     const QMargins frame = platformWindow->frameMargins();
     QRect native = platformWindow->geometry();
-    native.moveTopLeft(device + QPoint(frame.left(), frame.top()));
+    // The platform takes the place as the frame's or the client area's, as the window was
+    // last moved.
+    const bool placesFrame =
+        qt_window_private(handle)->positionPolicy == QWindowPrivate::WindowFrameInclusive;
+    native.moveTopLeft(placesFrame ? device : device + QPoint(frame.left(), frame.top()));
     platformWindow->setGeometry(native);
     // The widget takes the logical geometry that the toolkit reads from the device one, so
     // that showing the window does not move it back to a rounded logical position.
