@@ -411,6 +411,8 @@ void TForm1::saveSettings()
 {
     if (!m_settingsApplied)
         return;
+    // Every key of the close, the find window's included, in one write of the whole file.
+    settings::ProfileFile::Batch batch(*m_settings);
     m_settings->writeString("Font", "font1", memo3->fontName());
     m_settings->writeInteger("Font", "size1", memo3->fontSize());
     m_settings->writeInteger("font", "color1", memo3->fontColor());
@@ -423,6 +425,7 @@ void TForm1::saveSettings()
     m_settings->writeInteger("temp", "topline", memo3->topRow());
     if (m_find)
         m_find->saveSettings();
+    batch.commit();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

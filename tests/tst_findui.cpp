@@ -136,6 +136,7 @@ private slots:
     void findMarksLieUnderMatchesOnly();
     void editMenuOffersFindingAndThePoemList();
     void queryAndTickBoxAreRememberedInTheirOwnSection();
+    void queryOfACloseThatFailedIsWrittenByTheNext();
     void pastedQueryOfSeveralLinesStaysOnItsOwnLine();
     void windowMovesOffTheMatchItCovers_data();
     void windowMovesOffTheMatchItCovers();
@@ -657,6 +658,34 @@ void TestFindUi::queryAndTickBoxAreRememberedInTheirOwnSection()
         form.findController()->saveSettings();
     }
     QCOMPARE(fileBytes(QStringLiteral("Vaviz.ini")), written);
+}
+
+// The close writes the settings in one go; when that fails, nothing is written, and the next
+// close writes the query and the tick box with the rest.
+void TestFindUi::queryOfACloseThatFailedIsWrittenByTheNext()
+{
+    makeAnthology(1);
+    const QByteArray stored = "[Font]\r\nsize1=11\r\n";
+    putFile(QStringLiteral("Vaviz.ini"), stored);
+    TForm1 form;
+    showActive(&form);
+    form.findController()->openAnthologyFind();
+    findui::FindWindow *window = form.findController()->findWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    typeText(child<QLineEdit>(window, "findBox"), QStringLiteral("明月"));
+
+    QVERIFY(QFile::setPermissions(QStringLiteral("Vaviz.ini"), QFile::ReadOwner));
+    QVERIFY(!form.close());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(fileBytes(QStringLiteral("Vaviz.ini")), stored);
+    m_messages.clear();
+
+    QVERIFY(
+        QFile::setPermissions(QStringLiteral("Vaviz.ini"), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(form.close());
+    const QByteArray written = fileBytes(QStringLiteral("Vaviz.ini"));
+    QCOMPARE(settings::profileValue(written, "Find", "query"), std::optional(gbkOf(u"明月")));
+    QCOMPARE(settings::profileValue(written, "Find", "anthology"), std::optional(QByteArray("1")));
 }
 
 void TestFindUi::pastedQueryOfSeveralLinesStaysOnItsOwnLine()

@@ -72,10 +72,8 @@ FindWindow *FindController::ensureFindWindow()
     m_findWindow->setListedEntries(m_listedEntries);
     if (m_settings && !m_settingsRead) {
         m_settingsRead = true;
-        m_savedQuery = m_settings->readString(kSection, kQueryKey, "");
-        m_savedAnthology = m_settings->readBool(kSection, kAnthologyKey, false);
-        m_findWindow->setQuery(gbk::toUnicode(m_savedQuery));
-        m_findWindow->setAnthology(m_savedAnthology);
+        m_findWindow->setQuery(gbk::toUnicode(m_settings->readString(kSection, kQueryKey, "")));
+        m_findWindow->setAnthology(m_settings->readBool(kSection, kAnthologyKey, false));
     }
     connect(m_findWindow, &FindWindow::poemListRequested, this, &FindController::openPoemList);
     connect(m_findWindow, &FindWindow::closed, this,
@@ -164,14 +162,12 @@ void FindController::saveSettings()
     QByteArray query = gbk::fromUnicode(m_findWindow->query());
     query.replace('\r', ' ').replace('\n', ' ');
     const bool anthology = m_findWindow->anthology();
-    if (query != m_savedQuery) {
+    // Compared with what the file holds rather than with what was last written: a close whose
+    // writes never reached the disk writes them again the next time.
+    if (query != m_settings->readString(kSection, kQueryKey, ""))
         m_settings->writeString(kSection, kQueryKey, query);
-        m_savedQuery = query;
-    }
-    if (anthology != m_savedAnthology) {
+    if (anthology != m_settings->readBool(kSection, kAnthologyKey, false))
         m_settings->writeBool(kSection, kAnthologyKey, anthology);
-        m_savedAnthology = anthology;
-    }
 }
 
 FindController *attachFind(QWidget *window, TSynEditor *view, AnthologyChooser chooser,

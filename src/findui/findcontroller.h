@@ -72,10 +72,8 @@ private:
     settings::ProfileFile *m_settings;
     QPointer<FindWindow> m_findWindow;
     QPointer<PoemListWindow> m_poemList;
-    // What [Find] held when the find window was first made; nothing is written before that.
+    // Whether [Find] was read, when the find window was first made; nothing is written before.
     bool m_settingsRead = false;
-    QByteArray m_savedQuery;
-    bool m_savedAnthology = false;
 };
 
 // Gives `window` finding over `view`: its keys, windows and menu items. The controller belongs
