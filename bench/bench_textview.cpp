@@ -9,8 +9,8 @@
 // that view has in the same 473 x 409 window (75 bytes a row, 31 cells a column).
 #include "anthology/textfiles.h"
 #include "app/fontsubstitutions.h"
-#include "textview/columnlayout.h"
-#include "textview/rowlayout.h"
+#include "textmodel/columnlayout.h"
+#include "textmodel/rowlayout.h"
 #include "textview/tsyneditor.h"
 
 #include <QApplication>

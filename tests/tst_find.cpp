@@ -2,7 +2,7 @@
 #include "anthology/textfiles.h"
 #include "find/search.h"
 #include "gbk/codec.h"
-#include "textview/textdocument.h"
+#include "textmodel/textdocument.h"
 
 #include "scratchfolder.h"
 

@@ -3,7 +3,7 @@
 #include "app/messagebox.h"
 #include "gbk/codec.h"
 #include "textview/clipboard.h"
-#include "textview/rowlayout.h"
+#include "textmodel/rowlayout.h"
 #include "textview/tsyneditor.h"
 
 #include "textsamples.h"

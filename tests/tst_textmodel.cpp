@@ -1,9 +1,9 @@
 #include "anthology/textfiles.h"
 #include "app/errors.h"
 #include "gbk/codec.h"
-#include "textview/editmodel.h"
-#include "textview/rowlayout.h"
-#include "textview/textdocument.h"
+#include "textmodel/editmodel.h"
+#include "textmodel/rowlayout.h"
+#include "textmodel/textdocument.h"
 
 #include "scratchfolder.h"
 #include "textsamples.h"

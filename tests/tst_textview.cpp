@@ -1,6 +1,6 @@
 #include "app/fontsubstitutions.h"
 #include "gbk/codec.h"
-#include "textview/rowlayout.h"
+#include "textmodel/rowlayout.h"
 #include "textview/tsyneditor.h"
 
 #include "imagematch.h"

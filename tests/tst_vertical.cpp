@@ -13,7 +13,7 @@
 #include "gbk/codec.h"
 #include "settings/profilefile.h"
 #include "textview/clipboard.h"
-#include "textview/columnlayout.h"
+#include "textmodel/columnlayout.h"
 #include "textview/verticalview.h"
 
 #include "imagematch.h"

@@ -3,7 +3,7 @@
 #include "anthology/paths.h"
 #include "app/errors.h"
 #include "app/savefile.h"
-#include "textview/textdocument.h"
+#include "textmodel/textdocument.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "anthology/entries.h"
-#include "textview/textdocument.h"
+#include "textmodel/textdocument.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,8 +1,8 @@
 #include "textview/rowrenderer.h"
 
 #include "gbk/codec.h"
-#include "textview/rowlayout.h"
-#include "textview/textdocument.h"
+#include "textmodel/rowlayout.h"
+#include "textmodel/textdocument.h"
 
 #include <QPainter>
 #include <QRect>

@@ -2,12 +2,12 @@
 
 #include "gbk/textlines.h"
 #include "textview/caretblink.h"
-#include "textview/editmodel.h"
+#include "textmodel/editmodel.h"
 #include "textview/keycommands.h"
-#include "textview/rowlayout.h"
+#include "textmodel/rowlayout.h"
 #include "textview/rowrenderer.h"
 #include "textview/tcolor.h"
-#include "textview/textdocument.h"
+#include "textmodel/textdocument.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "textview/caretblink.h"
-#include "textview/columnlayout.h"
+#include "textmodel/columnlayout.h"
 #include "textview/faceglyphs.h"
 #include "textview/keycommands.h"
 #include "textview/tsyneditor.h"

@@ -2,9 +2,9 @@
 
 #include "gbk/codec.h"
 #include "textview/clipboard.h"
-#include "textview/editmodel.h"
+#include "textmodel/editmodel.h"
 #include "textview/keycommands.h"
-#include "textview/textdocument.h"
+#include "textmodel/textdocument.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

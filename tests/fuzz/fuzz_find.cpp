@@ -8,7 +8,7 @@
 #include "find/keytable.h"
 #include "find/search.h"
 #include "gbk/codec.h"
-#include "textview/textdocument.h"
+#include "textmodel/textdocument.h"
 
 #include <QByteArray>
 #include <QList>

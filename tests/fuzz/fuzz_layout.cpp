@@ -8,10 +8,10 @@
 // edits must be those of a fresh layout of the same text, and every byte must map to the row and
 // column that holds it and back.
 
-#include "textview/columnlayout.h"
-#include "textview/editmodel.h"
-#include "textview/rowlayout.h"
-#include "textview/textdocument.h"
+#include "textmodel/columnlayout.h"
+#include "textmodel/editmodel.h"
+#include "textmodel/rowlayout.h"
+#include "textmodel/textdocument.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "textview/textdocument.h"
+#include "textmodel/textdocument.h"
 
 #include <algorithm>
 #include <cstring>

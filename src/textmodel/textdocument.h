@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gbk/textlines.h"
-#include "textview/partitioning.h"
-#include "textview/piecestore.h"
+#include "textmodel/partitioning.h"
+#include "textmodel/piecestore.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

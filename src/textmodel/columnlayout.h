@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textview/lineunitslayout.h"
+#include "textmodel/lineunitslayout.h"
 
 #include <QByteArrayView>
 

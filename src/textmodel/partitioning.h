@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textview/gapbuffer.h"
+#include "textmodel/gapbuffer.h"
 
 #include <algorithm>
 #include <vector>

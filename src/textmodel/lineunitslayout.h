@@ -1,7 +1,7 @@
 #pragma once
 
-#include "textview/partitioning.h"
-#include "textview/textdocument.h"
+#include "textmodel/partitioning.h"
+#include "textmodel/textdocument.h"
 
 #include <QByteArrayView>
 

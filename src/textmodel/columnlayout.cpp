@@ -1,7 +1,7 @@
-#include "textview/columnlayout.h"
+#include "textmodel/columnlayout.h"
 
 #include "gbk/codec.h"
-#include "textview/editmodel.h"
+#include "textmodel/characters.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "textview/rowlayout.h"
+#include "textmodel/rowlayout.h"
 
 #include "gbk/codec.h"
 
