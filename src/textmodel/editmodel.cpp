@@ -158,6 +158,8 @@ void EditModel::place(TextPos anchor, TextPos caret)
 {
     m_anchor = anchor;
     m_caret = caret;
+    if (m_notice)
+        m_notice();
 }
 
 void EditModel::selectAll()

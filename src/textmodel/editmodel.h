@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
+
 namespace textview {
 
 // Text from the clipboard as line pieces: CR LF, CR and LF each start a new piece.
@@ -31,6 +33,11 @@ public:
     TextPos selEnd() const { return std::max(m_anchor, m_caret); }
     bool hasSelection() const { return m_anchor != m_caret; }
     Selection selection() const { return {m_anchor, m_caret}; }
+
+    // Called after every placing of the caret or the selection by the model: a move, a command
+    // that edits (once the document's watchers know of the edit) or an undo. A whole new text or
+    // an edit made on the document around the model is told by the document instead.
+    void setSelectionNotice(std::function<void()> notice) { m_notice = std::move(notice); }
 
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -91,6 +98,7 @@ private:
     TextPos m_anchor;
     bool m_readOnly = false;
     bool m_editing = false;
+    std::function<void()> m_notice;
 };
 
 } // namespace textview
