@@ -53,14 +53,13 @@ int main(int argc, char **argv)
 
     // A copy already working on this folder or this settings file is shown instead: two copies
     // would each write their own text and settings over the other's at close.
-    app::SingleInstance instance(
-        app::instanceKeys(QDir::currentPath(), app::programFolder() + QStringLiteral("Vaviz.ini")));
+    app::SingleInstance instance(app::instanceKeys(QDir::currentPath(), app::settingsFilePath()));
     if (!instance.claim())
         return 0;
     // Saves that a kill cut short left their temporary files; no other copy writes here now.
-    for (const QString &file : {app::programFolder() + QStringLiteral("Vaviz.ini"),
-                                anthology::resolvePath(anthology::kCurrentTextFileName),
-                                anthology::resolvePath(anthology::kEntryListFileName)})
+    for (const QString &file :
+         {app::settingsFilePath(), anthology::resolvePath(anthology::kCurrentTextFileName),
+          anthology::resolvePath(anthology::kEntryListFileName)})
         app::removeLeftTemporaries(file);
 
     // A session that ends without closing the window (a signal, logging out) still keeps

@@ -7,8 +7,10 @@
 #include "anthology/poettable.h"
 #include "anthology/textfiles.h"
 #include "app/errors.h"
+#include "app/look.h"
 #include "app/messagebox.h"
 #include "app/programfolder.h"
+#include "app/windowkeys.h"
 #include "controls/flatscrollbar.h"
 #include "findui/findcontroller.h"
 #include "gbk/codec.h"
@@ -16,7 +18,6 @@
 #include "skin/package.h"
 #include "skin/skinmenu.h"
 
-#include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -53,61 +54,10 @@ QIcon programIcon()
 
 namespace {
 constexpr int kTimerInterval = 60000;
-constexpr QRgb kWindowColor = 0xE1E1E1; // 14803425
 // Pixels of exactly this colour are see-through while the window's colour key is in force.
 constexpr QRgb kTransparentColorValue = 0x646464; // 6579300
 // The publisher's page that the banner shows: the root page of its news host.
 const QString kBannerAddress = QStringLiteral("http://news.odelane.example/");
-
-QFont songFont(int pixels)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixels);
-    return font;
-}
-
-// The keys with which a line edit edits its text on this desktop; some desktops bind Ctrl+D to
-// deleting a character.
-bool isLineEditingKey(const QKeyEvent *key)
-{
-    using K = QKeySequence;
-    static constexpr K::StandardKey kEditing[] = {
-        K::Delete,
-        K::Backspace,
-        K::DeleteStartOfWord,
-        K::DeleteEndOfWord,
-        K::DeleteEndOfLine,
-        K::DeleteCompleteLine,
-        K::Undo,
-        K::Redo,
-        K::Cut,
-        K::Copy,
-        K::Paste,
-        K::SelectAll,
-        K::MoveToNextChar,
-        K::MoveToPreviousChar,
-        K::MoveToNextWord,
-        K::MoveToPreviousWord,
-        K::MoveToStartOfLine,
-        K::MoveToEndOfLine,
-        K::MoveToStartOfBlock,
-        K::MoveToEndOfBlock,
-        K::MoveToStartOfDocument,
-        K::MoveToEndOfDocument,
-        K::SelectNextChar,
-        K::SelectPreviousChar,
-        K::SelectNextWord,
-        K::SelectPreviousWord,
-        K::SelectStartOfLine,
-        K::SelectEndOfLine,
-        K::SelectStartOfBlock,
-        K::SelectEndOfBlock,
-        K::SelectStartOfDocument,
-        K::SelectEndOfDocument,
-    };
-    return std::any_of(std::begin(kEditing), std::end(kEditing),
-                       [key](K::StandardKey editing) { return key->matches(editing); });
-}
 } // namespace
 
 void popUpEditMenu(TSynEditor *view, skin::SkinForm *frame, const QPoint &globalPos,
@@ -133,9 +83,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(538, 657);
-    setFont(songFont(12));
+    setFont(app::songFont(12));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(kWindowColor));
+    pal.setColor(QPalette::Window, QColor(app::kWindowGrey));
     setPalette(pal);
     setAutoFillBackground(true);
     for (QFrame *panel : {Panel1, Panel2, Panel3, Panel4, Panel5})
@@ -153,10 +103,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
         button->setGlyph(QImage(QStringLiteral(":/forms/%1.bmp").arg(file)),
                          QImage(QStringLiteral(":/forms/hidpi/%1@2x.png").arg(file)));
     }
-    SpinEdit1->setFont(songFont(14));
+    SpinEdit1->setFont(app::songFont(14));
     FlatButton1->setLook(controls::PushButton::Look::WinXP);
     controls::applyFlatScrollBars(memo3);
-    Edit4->setFont(songFont(12));
+    Edit4->setFont(app::songFont(12));
     memo3->setFocus();
     // The view's font name is kept in GBK, and the settings file with it: a family that GBK
     // cannot spell could never come back.
@@ -175,9 +125,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
 
     connect(memo3, &TSynEditor::clipboardFailed, this, &app::reportErrorMessage);
     connect(memo3, &TSynEditor::contextMenuRequested, this, [this](const QPoint &globalPos) {
-        popUpEditMenu(memo3, bsBusinessSkinForm1, globalPos, [this](QMenu &menu) {
-            if (m_find)
-                m_find->addMenuItems(menu);
+        app::runHandler([&] {
+            popUpEditMenu(memo3, bsBusinessSkinForm1, globalPos, [this](QMenu &menu) {
+                if (m_find)
+                    m_find->addMenuItems(menu);
+            });
         });
     });
 
@@ -298,19 +250,11 @@ void TForm1::addToolButtonKeys()
     }
 }
 
-bool TForm1::keptByEditBox(QObject *watched, const QKeyEvent *key) const
-{
-    if (!qobject_cast<QLineEdit *>(watched) && !qobject_cast<QAbstractSpinBox *>(watched))
-        return false;
-    const QKeySequence pressed(key->keyCombination());
-    return m_toolButtonKeys.contains(pressed) && isLineEditingKey(key);
-}
-
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     // Claiming the key before the shortcuts see it leaves it to the box as a key press.
     if (event->type() == QEvent::ShortcutOverride &&
-        keptByEditBox(watched, static_cast<QKeyEvent *>(event))) {
+        app::keptByEditBox(watched, static_cast<QKeyEvent *>(event), m_toolButtonKeys)) {
         event->accept();
         return true;
     }
@@ -336,8 +280,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::FormCreate(QObject *)
 {
-    m_settings =
-        std::make_unique<settings::ProfileFile>(app::programFolder() + QStringLiteral("Vaviz.ini"));
+    m_settings = std::make_unique<settings::ProfileFile>(app::settingsFilePath());
     WebBrowser1->Navigate(kBannerAddress);
     loadEntryList();
     loadText(anthology::kCurrentTextFileName);
@@ -361,10 +304,8 @@ void TForm1::saveForSessionEnd()
         try {
             (this->*step)();
         } catch (const std::exception &error) {
-            const auto *ours = dynamic_cast<const app::Error *>(&error);
             std::fprintf(stderr, "odelane: %s\n",
-                         qUtf8Printable(app::errorText(ours ? ours->message()
-                                                            : QString::fromUtf8(error.what()))));
+                         qUtf8Printable(app::errorText(app::messageOf(error))));
         }
     }
 }

@@ -19,7 +19,6 @@
 class QCloseEvent;
 class QFileSystemWatcher;
 class QIcon;
-class QKeyEvent;
 class QMenu;
 class QPoint;
 
@@ -87,9 +86,6 @@ protected:
 private:
     void connectHandlers();
     void addToolButtonKeys();
-    // Whether a key that a tool button answers to stays with the search box or the size box,
-    // which edit with it.
-    bool keptByEditBox(QObject *watched, const QKeyEvent *key) const;
     template <typename Sender, typename Signal>
     void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)(QObject *));
     void loadEntryList();

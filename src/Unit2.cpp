@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "app/look.h"
 #include "app/messagebox.h"
 #include "app/placement.h"
 #include "skin/skinform.h"
@@ -12,7 +13,6 @@ TForm2 *Form2 = nullptr;
 const QString TForm2::kWebAddress = QStringLiteral("http://www.odelane.example.com/");
 
 namespace {
-constexpr QRgb kLabelColor = 0xE1E1E1; // 14803425
 constexpr QRgb kProviderColor = 0x804000;
 constexpr QRgb kLinkColor = 0x0000FF;
 
@@ -29,7 +29,7 @@ void styleLabel(QLabel *label, const QFont &font, const QColor &textColor)
 {
     label->setFont(font);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, QColor(kLabelColor));
+    pal.setColor(QPalette::Window, QColor(app::kWindowGrey));
     if (textColor.isValid()) {
         pal.setColor(QPalette::Active, QPalette::WindowText, textColor);
         pal.setColor(QPalette::Inactive, QPalette::WindowText, textColor);
@@ -47,12 +47,12 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(274, 325);
-    setFont(pixelFont(QStringLiteral("宋体"), 12));
+    setFont(app::songFont(12));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
 
-    const QFont song = pixelFont(QStringLiteral("宋体"), 12);
+    const QFont song = app::songFont(12);
     QFont link = pixelFont(QStringLiteral("Arial"), 13);
     link.setUnderline(true);
     styleLabel(Label1, pixelFont(QStringLiteral("黑体"), 24), QColor());

@@ -20,7 +20,7 @@ namespace {
 
 settings::ProfileFile settingsFile()
 {
-    return settings::ProfileFile(app::programFolder() + QStringLiteral("Vaviz.ini"));
+    return settings::ProfileFile(app::settingsFilePath());
 }
 
 } // namespace
@@ -46,11 +46,13 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     bsBusinessSkinForm1 = skin::dressWindow(this, {});
 
     connect(memo3, &TSynEditor::clipboardFailed, this, &app::reportErrorMessage);
-    connect(memo3, &TSynEditor::contextMenuRequested, this, &TForm3::popUpMenu);
+    connect(memo3, &TSynEditor::contextMenuRequested, this,
+            [this](const QPoint &globalPos) { app::runHandler([&] { popUpMenu(globalPos); }); });
     connect(memo3, &TSynEditor::dblClick, this,
             [this] { app::runHandler([this] { memo3DblClick(memo3); }); });
     auto *layoutKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
-    connect(layoutKey, &QShortcut::activated, this, &TForm3::toggleLayout);
+    connect(layoutKey, &QShortcut::activated, this,
+            [this] { app::runHandler([this] { toggleLayout(); }); });
     // A match found or a poem chosen moves memo3's caret in the shared model; the vertical
     // view, when it is the one shown, follows, turning to the caret's line.
     connect(memo3, &TSynEditor::caretMoved, this, [this] {
@@ -122,7 +124,8 @@ void TForm3::setVertical(bool vertical)
             controls::applyFlatScrollBars(m_vertical);
             Ui::TForm3::layout->addWidget(m_vertical);
             connect(m_vertical, &VerticalView::clipboardFailed, this, &app::reportErrorMessage);
-            connect(m_vertical, &VerticalView::contextMenuRequested, this, &TForm3::popUpMenu);
+            connect(m_vertical, &VerticalView::contextMenuRequested, this,
+                    [this](const QPoint &at) { app::runHandler([&] { popUpMenu(at); }); });
             connect(m_vertical, &VerticalView::dblClick, this,
                     [this] { app::runHandler([this] { memo3DblClick(m_vertical); }); });
         }
@@ -171,7 +174,8 @@ void TForm3::popUpMenu(const QPoint &globalPos)
         }
         QAction *layoutItem = menu.addAction(isVertical() ? QStringLiteral("横排\tCtrl+T")
                                                           : QStringLiteral("竖排\tCtrl+T"));
-        connect(layoutItem, &QAction::triggered, this, &TForm3::toggleLayout);
+        connect(layoutItem, &QAction::triggered, this,
+                [this] { app::runHandler([this] { toggleLayout(); }); });
         m_find->addMenuItems(menu);
     });
 }

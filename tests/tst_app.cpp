@@ -29,6 +29,7 @@
 
 #include <csignal>
 #include <memory>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -43,6 +44,7 @@ private slots:
     void fullStopFollowsTheLastCharacter();
     void errorInAHandlerIsReportedAndTheProgramGoesOn();
     void errorBoxHasCaptionIconAndOneOkButton();
+    void errorWhoseReportFailsTooStaysInsideTheBoundary();
     void windowsFaceNamesResolveToInstalledFaces_data();
     void windowsFaceNamesResolveToInstalledFaces();
     void programFolderIsTheProgramFilesOwn();
@@ -111,6 +113,21 @@ void TestApp::errorInAHandlerIsReportedAndTheProgramGoesOn()
     QCOMPARE(seen[0].caption, QStringLiteral("Odelane"));
     QCOMPARE(seen[0].icon, app::MessageIcon::Error);
     QCOMPARE(after, 2);
+}
+
+void TestApp::errorWhoseReportFailsTooStaysInsideTheBoundary()
+{
+    // Memory may run out again while the box for the first failure is made; the error then goes
+    // to the standard error stream and nothing leaves the command.
+    int reports = 0;
+    app::setMessageHook([&](const app::MessageBoxRequest &) {
+        ++reports;
+        throw std::bad_alloc();
+    });
+    const bool ranToItsEnd = app::runHandler([] { throw std::bad_alloc(); });
+    app::setMessageHook({});
+    QVERIFY(!ranToItsEnd);
+    QCOMPARE(reports, 1);
 }
 
 void TestApp::errorBoxHasCaptionIconAndOneOkButton()

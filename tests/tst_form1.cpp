@@ -4,6 +4,7 @@
 #include "anthology/poettable.h"
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
+#include "app/windowkeys.h"
 #include "controls/drawing.h"
 #include "controls/flatscrollbar.h"
 #include "gbk/codec.h"
@@ -31,6 +32,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+
+#include <new>
+#include <stdexcept>
 
 #include <sys/stat.h>
 
@@ -76,6 +80,9 @@ private slots:
     void editBoxesKeepTheWindowKeysTheyEditWith();
     void rightClickInTheTextOpensTheSkinnedEditMenu();
     void editMenuClipboardFailureShowsTheBox();
+    void anyErrorOfAKeyOrAMenuCommandShowsTheBoxAndTheProgramGoesOn_data();
+    void anyErrorOfAKeyOrAMenuCommandShowsTheBoxAndTheProgramGoesOn();
+    void windowsOwnKeyThatFailsShowsTheBox();
 
     // Poet search
     void searchFindsOnlyTheExactName_data();
@@ -1273,7 +1280,7 @@ void TestForm1::windowKeysLeaveTheTextViewItsKeys()
     QList<QShortcut *> shortcuts = form.findChildren<QShortcut *>();
     // The keys of finding and the poem list are its own (tst_findui); these are the buttons'.
     shortcuts.removeIf([](const QShortcut *shortcut) {
-        return shortcut->objectName() == QLatin1String("findKey");
+        return shortcut->objectName() == QLatin1String("scopedKey");
     });
     QCOMPARE(shortcuts.size(), 6);
     const QList<QKeySequence> reserved{
@@ -1386,6 +1393,95 @@ void TestForm1::editMenuClipboardFailureShowsTheBox()
     }
     QCOMPARE(form.memo3->lines(), QList<QByteArray>{"some text"});
     form.memo3->setClipboardAccess(nullptr);
+}
+
+namespace {
+// A clipboard that cannot be read and whose writing fails with an error that is not a clipboard
+// refusal: memory running out, or a fault of the program's own.
+class FailingClipboard : public textview::ClipboardAccess {
+public:
+    QString error;
+
+    const QMimeData *mimeData(textview::ClipboardMode) override { return nullptr; }
+    bool setMimeData(std::unique_ptr<QMimeData>, textview::ClipboardMode) override
+    {
+        if (error == QLatin1String("out of memory"))
+            throw std::bad_alloc();
+        throw std::logic_error("the clipboard's data went astray");
+    }
+    bool supportsSelection() const override { return false; }
+};
+} // namespace
+
+void TestForm1::anyErrorOfAKeyOrAMenuCommandShowsTheBoxAndTheProgramGoesOn_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("shown");
+    for (const char *start : {"key", "edit menu"}) {
+        QTest::addRow("%s, out of memory", start)
+            << start << "out of memory" << QStringLiteral("std::bad_alloc.");
+        QTest::addRow("%s, unknown error", start)
+            << start << "unknown" << QStringLiteral("the clipboard's data went astray.");
+    }
+}
+
+void TestForm1::anyErrorOfAKeyOrAMenuCommandShowsTheBoxAndTheProgramGoesOn()
+{
+    // On this plain QApplication an error that left the command would end the test program.
+    QFETCH(QString, start);
+    QFETCH(QString, error);
+    QFETCH(QString, shown);
+    makeAnthology(2, "some text");
+    FailingClipboard clipboard;
+    clipboard.error = error;
+    TForm1 form;
+    form.memo3->setClipboardAccess(&clipboard);
+    showActive(&form);
+    form.memo3->setFocus();
+    QTest::keyClick(form.memo3, Qt::Key_A, Qt::ControlModifier);
+    if (start == QLatin1String("key")) {
+        QTest::keyClick(form.memo3, Qt::Key_X, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(form.memo3, Qt::Key_F10, Qt::ShiftModifier);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        clickMenuItem(menu, QStringLiteral("剪切"));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, shown);
+    QCOMPARE(m_messages[0].caption, QStringLiteral("Odelane"));
+    QCOMPARE(m_messages[0].icon, app::MessageIcon::Error);
+    // The cut stopped before it deleted anything, and typing goes on.
+    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"some text"});
+    QTest::keyClick(form.memo3, Qt::Key_End);
+    QTest::keyClicks(form.memo3, QStringLiteral("!"));
+    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"some text!"});
+    QCOMPARE(m_messages.size(), 1);
+    form.memo3->setClipboardAccess(nullptr);
+}
+
+void TestForm1::windowsOwnKeyThatFailsShowsTheBox()
+{
+    // The keys the find windows keep to themselves run through the same boundary.
+    QWidget window;
+    auto *box = new QLineEdit(&window);
+    int runs = 0;
+    app::addScopedKey(&window, QKeySequence(Qt::Key_F3), &window, [&runs] {
+        ++runs;
+        throw std::bad_alloc();
+    });
+    showActive(&window);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F3);
+    QTest::keyClick(box, Qt::Key_F3);
+    QCOMPARE(runs, 2);
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages[1].text, QStringLiteral("std::bad_alloc."));
+    QCOMPARE(m_messages[1].icon, app::MessageIcon::Error);
+    QTest::keyClicks(box, QStringLiteral("on"));
+    QCOMPARE(box->text(), QStringLiteral("on"));
 }
 
 QTEST_MAIN(TestForm1)

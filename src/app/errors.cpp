@@ -1,5 +1,7 @@
 #include "app/errors.h"
 
+#include <cstdio>
+
 namespace app {
 
 Error::Error(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
@@ -22,6 +24,20 @@ Error streamWriteError()
 Error unableToWriteTo(const QString &fullPath)
 {
     return Error(QStringLiteral("Unable to write to %1").arg(fullPath));
+}
+
+QString messageOf(const std::exception &error)
+{
+    if (const auto *ours = dynamic_cast<const Error *>(&error))
+        return ours->message();
+    return QString::fromUtf8(error.what());
+}
+
+void reportUnreported(const std::exception &error) noexcept
+{
+    std::fputs("odelane: ", stderr);
+    std::fputs(error.what(), stderr);
+    std::fputs("\n", stderr);
 }
 
 } // namespace app

@@ -110,9 +110,7 @@ QString errorText(const QString &message)
 
 void reportError(const std::exception &error)
 {
-    const auto *ours = dynamic_cast<const Error *>(&error);
-    const QString message = ours ? ours->message() : QString::fromUtf8(error.what());
-    reportErrorMessage(message);
+    reportErrorMessage(messageOf(error));
 }
 
 void reportErrorMessage(const QString &message)

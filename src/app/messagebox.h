@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/errors.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -50,15 +53,12 @@ void reportError(const std::exception &error);
 // The same box for an error that reached the window as a message (a signal).
 void reportErrorMessage(const QString &message);
 
-// Runs one event handler to completion. An error ends it where it arose and is reported, and
-// the program goes on; catching here keeps errors from unwinding through Qt's own frames.
-template <typename Handler> void runHandler(Handler &&handler)
+// Runs one event handler through the error boundary: an error ends it where it arose and is
+// reported in the error box, and the program goes on. Returns whether it ran to its end.
+template <typename Handler> bool runHandler(Handler &&handler) noexcept
 {
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        reportError(error);
-    }
+    return runGuarded(std::forward<Handler>(handler),
+                      [](const std::exception &error) { reportError(error); });
 }
 
 } // namespace app

@@ -25,4 +25,9 @@ void setProgramFolder(const QString &folder)
     s_folder = folder;
 }
 
+QString settingsFilePath()
+{
+    return programFolder() + QStringLiteral("Vaviz.ini");
+}
+
 } // namespace app

@@ -13,4 +13,7 @@ QString programFolder();
 // window tests keep their settings files in a scratch folder this way.
 void setProgramFolder(const QString &folder);
 
+// The settings file: "Vaviz.ini" in programFolder().
+QString settingsFilePath();
+
 } // namespace app

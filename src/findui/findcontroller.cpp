@@ -1,6 +1,7 @@
 #include "findui/findcontroller.h"
 
 #include "app/messagebox.h"
+#include "app/windowkeys.h"
 #include "findui/poemlist.h"
 #include "gbk/codec.h"
 #include "settings/profilefile.h"
@@ -32,17 +33,18 @@ FindController::FindController(QWidget *window, TSynEditor *view, AnthologyChoos
       m_settings(settings)
 {
     addFindKeys(window);
-    addScopedKey(window, QKeySequence(Qt::CTRL | Qt::Key_L), this, [this] { openPoemList(); });
+    app::addScopedKey(window, QKeySequence(Qt::CTRL | Qt::Key_L), this, [this] { openPoemList(); });
 }
 
 void FindController::addFindKeys(QWidget *scope)
 {
-    addScopedKey(scope, QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { openFind(); });
+    app::addScopedKey(scope, QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { openFind(); });
     if (m_chooser)
-        addScopedKey(scope, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this,
-                     [this] { openAnthologyFind(); });
-    addScopedKey(scope, QKeySequence(Qt::Key_F3), this, [this] { findAgain(false); });
-    addScopedKey(scope, QKeySequence(Qt::SHIFT | Qt::Key_F3), this, [this] { findAgain(true); });
+        app::addScopedKey(scope, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this,
+                          [this] { openAnthologyFind(); });
+    app::addScopedKey(scope, QKeySequence(Qt::Key_F3), this, [this] { findAgain(false); });
+    app::addScopedKey(scope, QKeySequence(Qt::SHIFT | Qt::Key_F3), this,
+                      [this] { findAgain(true); });
 }
 
 FindController::~FindController() = default;
@@ -75,7 +77,8 @@ FindWindow *FindController::ensureFindWindow()
         m_findWindow->setQuery(gbk::toUnicode(m_settings->readString(kSection, kQueryKey, "")));
         m_findWindow->setAnthology(m_settings->readBool(kSection, kAnthologyKey, false));
     }
-    connect(m_findWindow, &FindWindow::poemListRequested, this, &FindController::openPoemList);
+    connect(m_findWindow, &FindWindow::poemListRequested, this,
+            [this] { app::runHandler([this] { openPoemList(); }); });
     connect(m_findWindow, &FindWindow::closed, this,
             [this] { app::runHandler([this] { saveSettings(); }); });
     return m_findWindow;
@@ -144,12 +147,13 @@ void FindController::findAgain(bool backward)
 void FindController::addMenuItems(QMenu &menu)
 {
     connect(menu.addAction(QStringLiteral("查找...\tCtrl+F")), &QAction::triggered, this,
-            [this] { openFind(); });
+            [this] { app::runHandler([this] { openFind(); }); });
     if (m_chooser)
         connect(menu.addAction(QStringLiteral("在全集中查找...\tCtrl+Shift+F")),
-                &QAction::triggered, this, [this] { openAnthologyFind(); });
+                &QAction::triggered, this,
+                [this] { app::runHandler([this] { openAnthologyFind(); }); });
     connect(menu.addAction(QStringLiteral("目录...\tCtrl+L")), &QAction::triggered, this,
-            &FindController::openPoemList);
+            [this] { app::runHandler([this] { openPoemList(); }); });
 }
 
 void FindController::saveSettings()

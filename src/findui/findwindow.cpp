@@ -1,6 +1,7 @@
 #include "findui/findwindow.h"
 
 #include "app/messagebox.h"
+#include "app/windowkeys.h"
 #include "controls/checkbox.h"
 #include "controls/flatedit.h"
 #include "controls/pushbutton.h"
@@ -121,7 +122,7 @@ FindWindow::FindWindow(TSynEditor *view, AnthologyChooser chooser, QWidget *owne
 
     // The owner's keys of the same name work in the owner's widgets only, and these here.
     const auto addKey = [this](const QKeySequence &key, const std::function<void()> &action) {
-        addScopedKey(this, key, this, action);
+        app::addScopedKey(this, key, this, action);
     };
     addKey(QKeySequence(Qt::Key_F3), [this] { findNext(); });
     addKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findPrevious(); });

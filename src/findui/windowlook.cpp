@@ -1,5 +1,6 @@
 #include "findui/windowlook.h"
 
+#include "app/look.h"
 #include "app/placement.h"
 #include "skin/skinform.h"
 #include "textview/tsyneditor.h"
@@ -7,7 +8,6 @@
 
 #include <QPalette>
 #include <QScreen>
-#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,7 +16,6 @@
 namespace findui {
 
 namespace {
-constexpr QRgb kWindowColor = 0xE1E1E1; // the main window's grey
 // How far the window keeps from the owner's right edge and below its top.
 constexpr int kInsetRight = 24;
 constexpr int kInsetTop = 72;
@@ -24,30 +23,14 @@ constexpr int kInsetTop = 72;
 constexpr int kGap = 8;
 } // namespace
 
-QFont songFont(int pixels)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixels);
-    return font;
-}
-
 skin::SkinForm *dressSmallWindow(QWidget *window)
 {
-    window->setFont(songFont(12));
+    window->setFont(app::songFont(12));
     QPalette pal = window->palette();
-    pal.setColor(QPalette::Window, QColor(kWindowColor));
+    pal.setColor(QPalette::Window, QColor(app::kWindowGrey));
     window->setPalette(pal);
     window->setAutoFillBackground(true);
     return skin::dressWindow(window, {});
-}
-
-void addScopedKey(QWidget *scope, const QKeySequence &key, QObject *context,
-                  const std::function<void()> &action)
-{
-    auto *shortcut = new QShortcut(key, scope);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    shortcut->setObjectName(QStringLiteral("findKey"));
-    QObject::connect(shortcut, &QShortcut::activated, context, action);
 }
 
 namespace {

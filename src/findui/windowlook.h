@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QFont>
 #include <QRect>
 
 #include <functional>
 
-class QKeySequence;
-class QObject;
 class QWidget;
 class TSynEditor;
 class VerticalView;
@@ -17,9 +14,6 @@ class SkinForm;
 
 namespace findui {
 
-// The Song face at a pixel height, as the main window's controls use it.
-QFont songFont(int pixels);
-
 // Gives one of our small windows the main window's look: Song 12 pixels, its light grey, and
 // the skinned frame with a close button. Returns the frame; null when the skin cannot be read.
 skin::SkinForm *dressSmallWindow(QWidget *window);
@@ -28,12 +22,6 @@ skin::SkinForm *dressSmallWindow(QWidget *window);
 // has room, so that the text stays in sight; otherwise near the owner's top right corner, inside
 // it, where it covers the least of the text. Always within the owner's work area.
 void placeBesideOwner(QWidget *window, const QWidget *owner);
-
-// Gives `scope` a key that runs `action` while the focus is in `scope` or its widgets. Qt counts
-// a tool window as part of its owner's window, so window-wide keys in the owner and in its tool
-// windows would be ambiguous; each keeps its own keys to its own widgets.
-void addScopedKey(QWidget *scope, const QKeySequence &key, QObject *context,
-                  const std::function<void()> &action);
 
 // Where a view shows its selection (or its caret), in global coordinates; empty when it is out
 // of sight. A find window keeps clear of it.

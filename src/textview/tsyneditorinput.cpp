@@ -196,15 +196,8 @@ void TSynEditor::publishSelection()
 
 void TSynEditor::runUserCommand(const std::function<void()> &command)
 {
-    const textview::Selection before = m_model.selection();
-    // Errors never leave an event handler or a slot: Qt's frames below them cannot unwind.
-    try {
-        command();
-    } catch (const textview::ClipboardError &error) {
-        emit clipboardFailed(QString::fromUtf8(error.what()));
-    }
-    if (m_model.anchor() != before.anchor || m_model.caret() != before.caret)
-        publishSelection();
+    textview::runUserCommand(m_model, clipboard(), command,
+                             [this](const QString &message) { emit clipboardFailed(message); });
 }
 
 void TSynEditor::addEditActions(QMenu &menu)

@@ -1,10 +1,11 @@
 #include "textview/viewcommands.h"
 
+#include "app/errors.h"
 #include "gbk/codec.h"
-#include "textview/clipboard.h"
 #include "textmodel/editmodel.h"
-#include "textview/keycommands.h"
 #include "textmodel/textdocument.h"
+#include "textview/clipboard.h"
+#include "textview/keycommands.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -68,6 +69,17 @@ bool pasteDesktopSelection(EditModel &model, ClipboardAccess &clipboard,
         return false;
     placeCaret();
     return pasteText(model, clipboard, ClipboardMode::Selection);
+}
+
+void runUserCommand(EditModel &model, ClipboardAccess &clipboard,
+                    const std::function<void()> &command,
+                    const std::function<void(const QString &message)> &failed)
+{
+    const Selection before = model.selection();
+    app::runGuarded(command,
+                    [&failed](const std::exception &error) { failed(app::messageOf(error)); });
+    if (model.anchor() != before.anchor || model.caret() != before.caret)
+        publishSelection(model, clipboard);
 }
 
 bool isKeyTakenFromShortcuts(const QEvent &event)

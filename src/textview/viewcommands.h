@@ -46,6 +46,14 @@ void publishSelection(const EditModel &model, ClipboardAccess &clipboard);
 bool pasteDesktopSelection(EditModel &model, ClipboardAccess &clipboard,
                            const std::function<void()> &placeCaret);
 
+// Runs a command of the user's on a view, started by a key, the edit menu or the mouse, through
+// the program's error boundary: any error ends the command where it arose and its message goes
+// to `failed`, for the view's window to show. A selection the command made goes to the
+// desktop's selection, also when an error ended it after the selection moved.
+void runUserCommand(EditModel &model, ClipboardAccess &clipboard,
+                    const std::function<void()> &command,
+                    const std::function<void(const QString &message)> &failed);
+
 // Whether `event` asks for a key the view acts on as a window's shortcut: the view keeps such
 // keys for itself while it has the focus.
 bool isKeyTakenFromShortcuts(const QEvent &event);
