@@ -30,68 +30,68 @@ char16_t glyphOf(const char *bytes, int size)
     return known;
 }
 
-void RowRenderer::paint(QPainter &painter, const QRect &area, const QSize &viewSize,
+void RowRenderer::paint(QPainter &painter, const QRect &page, const QRect &area,
                         const RowLayout &layout, const TextDocument &document, int topRow,
                         int caretRow, const SelectedRange &selection) const
 {
-    const int width = viewSize.width();
-    const int height = viewSize.height();
     const int rowHeight = style.rowHeight;
+    const QRect visible = area & page;
+    painter.save();
+    painter.setClipRect(page, Qt::IntersectClip);
     painter.setFont(style.font);
     m_faces.setFont(style.font);
+    m_marks.reset();
 
-    int y = 0;
+    int y = page.top();
     if (rowHeight > 0 && topRow < layout.rowCount()) {
-        const int firstRow = topRow + std::max(0, area.top()) / rowHeight;
-        const int lastRow = std::min(layout.rowCount() - 1,
-                                     topRow + std::min(area.bottom(), height - 1) / rowHeight);
-        // The marks of a line wrapped into several rows are asked for once.
-        int marksLine = -1;
-        std::vector<std::pair<int, int>> marks;
-        for (int row = firstRow; row <= lastRow; ++row) {
+        const int firstRow = topRow + std::max(0, visible.top() - page.top()) / rowHeight;
+        const int lastRow =
+            std::min(layout.rowCount() - 1, topRow + (visible.bottom() - page.top()) / rowHeight);
+        for (int row = firstRow; row <= lastRow && !visible.isEmpty(); ++row) {
             const RowSpan span = layout.row(row);
-            if (span.line != marksLine) {
-                marksLine = span.line;
-                marks = findMarks && style.findBackground.isValid()
-                            ? findMarks(span.line, document.line(span.line))
-                            : std::vector<std::pair<int, int>>();
-            }
-            const QRect band(kLeftMargin, (row - topRow) * rowHeight, width - kLeftMargin,
-                             rowHeight);
+            const QByteArrayView line = document.line(span.line);
+            const LineMarks *marks =
+                layers.empty() ? nullptr : &m_marks.of(layers, span.line, line);
+            const QRect band(page.left() + kLeftMargin, page.top() + (row - topRow) * rowHeight,
+                             page.width() - kLeftMargin, rowHeight);
             const bool lastRowOfLine =
                 row + 1 == layout.rowCount() || layout.firstRowOfLine(span.line + 1) == row + 1;
             const auto [selFrom, selTo] = selection.bytesOf(
                 span.line, span.start, span.end, document.lineLength(span.line), lastRowOfLine);
-            paintRow(painter, band, document.line(span.line), span.start, span.end, row == caretRow,
-                     selFrom, selTo, marks);
+            paintRow(painter, band, line, span.start, span.end, row == caretRow, selFrom, selTo,
+                     marks);
         }
-        y = (layout.rowCount() - topRow) * rowHeight;
+        y = page.top() + (layout.rowCount() - topRow) * rowHeight;
     }
-    painter.fillRect(QRect(0, 0, kLeftMargin, height), style.background);
-    if (y < height)
-        painter.fillRect(QRect(0, y, width, height - y), style.background);
+    painter.fillRect(QRect(page.left(), page.top(), kLeftMargin, page.height()), style.background);
+    if (y <= page.bottom())
+        painter.fillRect(QRect(page.left(), y, page.width(), page.bottom() + 1 - y),
+                         style.background);
+    painter.restore();
 }
 
 void RowRenderer::paintRow(QPainter &painter, const QRect &band, QByteArrayView line, int start,
                            int end, bool active, int selFrom, int selTo,
-                           const std::vector<std::pair<int, int>> &marks) const
+                           const LineMarks *marks) const
 {
     const QColor background =
         active && style.activeBackground.isValid() ? style.activeBackground : style.background;
     const QColor text = active && style.activeText.isValid() ? style.activeText : style.text;
     painter.fillRect(band, background);
-    // Found text is marked under the glyphs, below the selection: the current match is the
-    // selection and shows in its colours.
-    for (const auto &[markFrom, markTo] : marks) {
-        const int from = std::max(markFrom, start);
-        const int to = std::min(markTo, end);
-        if (from >= to)
-            continue;
-        const int left = band.left() + (from - start) * style.cellWidth;
-        const int right = std::min(band.right() + 1, band.left() + (to - start) * style.cellWidth);
-        if (right > left)
-            painter.fillRect(QRect(left, band.top(), right - left, band.height()),
-                             style.findBackground);
+    // The layers' backgrounds lie under the glyphs and under the selection, which shows over
+    // them in its own colours.
+    if (marks) {
+        for (const LineMarks::Background &mark : marks->backgrounds) {
+            const int from = std::max(mark.begin, start);
+            const int to = std::min(mark.end, end);
+            if (from >= to)
+                continue;
+            const int left = band.left() + (from - start) * style.cellWidth;
+            const int right =
+                std::min(band.right() + 1, band.left() + (to - start) * style.cellWidth);
+            if (right > left)
+                painter.fillRect(QRect(left, band.top(), right - left, band.height()), mark.color);
+        }
     }
     if (selFrom < selTo && style.selectedBackground.isValid()) {
         const int left = band.left() + (selFrom - start) * style.cellWidth;
@@ -154,11 +154,51 @@ void RowRenderer::paintRow(QPainter &painter, const QRect &band, QByteArrayView 
         flushRuns();
         painter.restore();
     }
+    if (marks && (!marks->notes.empty() || !marks->signs.empty()))
+        paintNotesAndSigns(painter, band, start, end, *marks);
 
     if (style.dividerVisible && style.dividerColor.isValid()) {
         painter.setPen(QPen(style.dividerColor, 1, style.dividerStyle));
         painter.drawLine(band.left(), band.bottom(), band.right(), band.bottom());
     }
+}
+
+void RowRenderer::paintNotesAndSigns(QPainter &painter, const QRect &band, int start, int end,
+                                     const LineMarks &marks) const
+{
+    painter.save();
+    painter.setClipRect(band, Qt::IntersectClip);
+    const int textTop = band.top() + (style.rowHeight - style.textHeight) / 2;
+    const int textBottom = textTop + style.textHeight;
+    // The cells of bytes [from, to) of the row, or an empty range when none lie in it.
+    const auto cells = [&](int begin, int stop) {
+        const int from = std::max(begin, start);
+        const int to = std::min(stop, end);
+        return std::pair(band.left() + (from - start) * style.cellWidth,
+                         std::max(0, to - from) * style.cellWidth);
+    };
+    if (!marks.notes.empty()) {
+        painter.setFont(noteFontOf(style.font, style.textHeight));
+        // Above the characters, centred over them.
+        for (const LineMarks::Note &note : marks.notes) {
+            const auto [left, width] = cells(note.begin, note.end);
+            if (width == 0)
+                continue;
+            painter.setPen(note.color);
+            painter.drawText(QRect(left, band.top(), width, textTop - band.top()),
+                             Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip, note.text);
+        }
+        painter.setFont(style.font);
+    }
+    // Below the characters, above the ruled line.
+    for (const LineMarks::Sign &sign : marks.signs) {
+        const auto [left, width] = cells(sign.begin, sign.end);
+        if (width > 0)
+            drawSign(painter, sign.shape,
+                     QRectF(left, textBottom, width, band.bottom() - textBottom), Qt::Horizontal,
+                     sign.color);
+    }
+    painter.restore();
 }
 
 } // namespace textview
