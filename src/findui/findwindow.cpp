@@ -109,14 +109,19 @@ FindWindow::FindWindow(TSynEditor *view, AnthologyChooser chooser, QWidget *owne
 
     m_anthologyDelay.setSingleShot(true);
     m_anthologyDelay.setInterval(kAnthologyDelay);
-    connect(&m_anthologyDelay, &QTimer::timeout, this, &FindWindow::searchAnthologyNow);
-    connect(m_searchBox, &QLineEdit::textEdited, this, &FindWindow::queryEdited);
-    connect(m_nextButton, &QPushButton::clicked, this, [this] { findNext(); });
-    connect(m_previousButton, &QPushButton::clicked, this, [this] { findPrevious(); });
+    connect(&m_anthologyDelay, &QTimer::timeout, this,
+            [this] { app::runHandler([this] { searchAnthologyNow(); }); });
+    connect(m_searchBox, &QLineEdit::textEdited, this,
+            [this] { app::runHandler([this] { queryEdited(); }); });
+    connect(m_nextButton, &QPushButton::clicked, this,
+            [this] { app::runHandler([this] { findNext(); }); });
+    connect(m_previousButton, &QPushButton::clicked, this,
+            [this] { app::runHandler([this] { findPrevious(); }); });
     connect(m_poemListButton, &QPushButton::clicked, this, &FindWindow::poemListRequested);
-    connect(m_anthologyBox, &QCheckBox::toggled, this, &FindWindow::anthologyToggled);
+    connect(m_anthologyBox, &QCheckBox::toggled, this,
+            [this] { app::runHandler([this] { anthologyToggled(); }); });
     connect(m_results, &QListView::clicked, this,
-            [this](const QModelIndex &index) { chooseHit(index.row()); });
+            [this](const QModelIndex &index) { app::runHandler([&] { chooseHit(index.row()); }); });
     m_searchBox->installEventFilter(this);
     m_results->installEventFilter(this);
 
@@ -368,22 +373,27 @@ bool FindWindow::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (watched == m_searchBox && isEnter(key)) {
-        if (anthology())
-            chooseCurrentHit();
-        else
-            step(key->modifiers().testFlag(Qt::ShiftModifier));
+        app::runHandler([&] {
+            if (anthology())
+                chooseCurrentHit();
+            else
+                step(key->modifiers().testFlag(Qt::ShiftModifier));
+        });
         return true;
     }
     if (watched == m_searchBox && anthology() && key->modifiers() == Qt::NoModifier) {
         switch (key->key()) {
         case Qt::Key_Down:
-        case Qt::Key_Up:
-            return moveCurrentHit(key->key() == Qt::Key_Up ? -1 : 1);
+        case Qt::Key_Up: {
+            bool moved = true;
+            app::runHandler([&] { moved = moveCurrentHit(key->key() == Qt::Key_Up ? -1 : 1); });
+            return moved;
+        }
         case Qt::Key_PageDown:
         case Qt::Key_PageUp:
             // The list pages as it does with the focus; the box keeps the focus.
-            if (m_anthologyDelay.isActive())
-                searchAnthologyNow();
+            if (m_anthologyDelay.isActive() && !app::runHandler([this] { searchAnthologyNow(); }))
+                return true;
             if (listedHits() == 0)
                 return false;
             QCoreApplication::sendEvent(m_results, key);
@@ -393,7 +403,7 @@ bool FindWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == m_results && isEnter(key)) {
-        chooseHit(m_results->currentIndex().row());
+        app::runHandler([this] { chooseHit(m_results->currentIndex().row()); });
         return true;
     }
     return QWidget::eventFilter(watched, event);

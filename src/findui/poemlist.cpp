@@ -1,5 +1,6 @@
 #include "findui/poemlist.h"
 
+#include "app/messagebox.h"
 #include "controls/flatedit.h"
 #include "find/search.h"
 #include "findui/windowlook.h"
@@ -48,15 +49,18 @@ PoemListWindow::PoemListWindow(TSynEditor *view, QWidget *owner)
 
     m_refreshDelay.setSingleShot(true);
     m_refreshDelay.setInterval(kRefreshDelay);
-    connect(&m_refreshDelay, &QTimer::timeout, this, &PoemListWindow::refresh);
+    connect(&m_refreshDelay, &QTimer::timeout, this,
+            [this] { app::runHandler([this] { refresh(); }); });
     if (m_view)
         connect(m_view, &TSynEditor::textChanged, this, [this] {
             if (isVisible())
                 m_refreshDelay.start();
         });
-    connect(m_filterBox, &QLineEdit::textChanged, this, &PoemListWindow::applyFilter);
-    connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { goToItemLine(item->data(kLineRole).toInt()); });
+    connect(m_filterBox, &QLineEdit::textChanged, this,
+            [this] { app::runHandler([this] { applyFilter(); }); });
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        app::runHandler([&] { goToItemLine(item->data(kLineRole).toInt()); });
+    });
     m_filterBox->installEventFilter(this);
     m_list->installEventFilter(this);
 
@@ -170,7 +174,7 @@ bool PoemListWindow::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (isEnter(key) && (watched == m_filterBox || watched == m_list)) {
             if (QListWidgetItem *item = m_list->currentItem(); item && !item->isHidden())
-                goToItemLine(item->data(kLineRole).toInt());
+                app::runHandler([&] { goToItemLine(item->data(kLineRole).toInt()); });
             return true;
         }
         // Up and Down in the box walk the list, so the box keeps the focus for typing.
