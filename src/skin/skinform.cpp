@@ -5,6 +5,8 @@
 #include "skinhint.h"
 #include "skinmenu.h"
 
+#include "app/messagebox.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
@@ -88,7 +90,7 @@ SkinForm::SkinForm(QWidget *window, std::shared_ptr<const Skin> skin, TBorderIco
 
     m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
     connect(m_trayMenu->addAction(QStringLiteral("还原(&R)")), &QAction::triggered, this,
-            &SkinForm::restoreFromTray);
+            [this] { app::runHandler([this] { restoreFromTray(); }); });
     m_trayMenu->addSeparator();
     QAction *trayClose = m_trayMenu->addAction(QStringLiteral("关闭(&C)"));
     trayClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -99,9 +101,11 @@ SkinForm::SkinForm(QWidget *window, std::shared_ptr<const Skin> skin, TBorderIco
 
     m_colorKeyTimer.setSingleShot(true);
     m_colorKeyTimer.setInterval(kColorKeyDelay);
-    connect(&m_colorKeyTimer, &QTimer::timeout, this, &SkinForm::updateColorKey);
+    connect(&m_colorKeyTimer, &QTimer::timeout, this,
+            [this] { app::runHandler([this] { updateColorKey(); }); });
     m_morphTimer.setInterval(kMorphInterval);
-    connect(&m_morphTimer, &QTimer::timeout, this, &SkinForm::stepMorph);
+    connect(&m_morphTimer, &QTimer::timeout, this,
+            [this] { app::runHandler([this] { stepMorph(); }); });
     updateShape();
 }
 
@@ -297,7 +301,9 @@ void SkinForm::minimizeToTray()
         m_trayIcon = new QSystemTrayIcon(programIcon(*m_skin), this);
         m_trayIcon->setContextMenu(m_trayMenu);
         connect(m_trayIcon, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(reason); });
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    app::runHandler([&] { trayActivated(reason); });
+                });
     }
     m_lastTrayClick.invalidate();
     m_trayIcon->show();
@@ -358,7 +364,8 @@ void SkinForm::bringToFront()
 QAction *SkinForm::addMenuItem(const QString &text, void (SkinForm::*command)())
 {
     auto *action = new QAction(text, m_systemMenu);
-    connect(action, &QAction::triggered, this, command);
+    connect(action, &QAction::triggered, this,
+            [this, command] { app::runHandler([this, command] { (this->*command)(); }); });
     m_addedItems.append(action);
     return action;
 }
