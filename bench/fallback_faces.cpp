@@ -123,7 +123,7 @@ int main(int argc, char **argv)
                      [&](int k) { editor.setTopRow(k % 2 == 0 ? rows : rows / 2); });
         editor.hide();
 
-        VerticalView vertical(editor);
+        VerticalView vertical(editor.sharedText());
         vertical.resize(473, 409);
         vertical.show();
         if (!QTest::qWaitForWindowExposed(&vertical)) {

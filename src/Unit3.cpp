@@ -53,12 +53,6 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     auto *layoutKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
     connect(layoutKey, &QShortcut::activated, this,
             [this] { app::runHandler([this] { toggleLayout(); }); });
-    // A match found or a poem chosen moves memo3's caret in the shared model; the vertical
-    // view, when it is the one shown, follows, turning to the caret's line.
-    connect(memo3, &TSynEditor::caretMoved, this, [this] {
-        if (isVertical())
-            m_vertical->turnToCaretLine();
-    });
     m_find = findui::attachFind(this, memo3, {});
     m_find->setSelectionOnScreen([this] {
         return isVertical() ? findui::selectionOnScreen(*m_vertical)
@@ -69,9 +63,6 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
 
 TForm3::~TForm3()
 {
-    // The vertical view watches memo3's text, so it goes first.
-    delete m_vertical;
-    m_vertical = nullptr;
     if (Form3 == this)
         Form3 = nullptr;
 }
@@ -118,7 +109,7 @@ void TForm3::setVertical(bool vertical)
         return;
     if (vertical) {
         if (!m_vertical) {
-            m_vertical = new VerticalView(*memo3, this);
+            m_vertical = new VerticalView(memo3->sharedText(), this);
             m_vertical->setObjectName(QStringLiteral("vertical"));
             m_vertical->hide();
             controls::applyFlatScrollBars(m_vertical);
@@ -165,13 +156,7 @@ void TForm3::toggleLayout()
 void TForm3::popUpMenu(const QPoint &globalPos)
 {
     popUpEditMenu(memo3, bsBusinessSkinForm1, globalPos, [this](QMenu &menu) {
-        // The editing commands act on the shared model; the vertical view then shows their
-        // outcome. Connected after memo3's own, these run after the command.
-        if (isVertical()) {
-            for (QAction *action : menu.actions()) {
-                connect(action, &QAction::triggered, m_vertical, &VerticalView::modelChanged);
-            }
-        }
+        // The editing commands act on the shared text, which the vertical view follows.
         QAction *layoutItem = menu.addAction(isVertical() ? QStringLiteral("横排\tCtrl+T")
                                                           : QStringLiteral("竖排\tCtrl+T"));
         connect(layoutItem, &QAction::triggered, this,

@@ -63,8 +63,8 @@ protected:
 private:
     void popUpMenu(const QPoint &globalPos);
 
-    // Built on first use: the hidden start-up instance never makes it. A child widget,
-    // destroyed before memo3 whose text it shows.
+    // Built on first use: the hidden start-up instance never makes it. It shares memo3's text,
+    // which lives as long as the last view of it.
     VerticalView *m_vertical = nullptr;
     bool m_layoutRestored = false;
     findui::FindController *m_find = nullptr;

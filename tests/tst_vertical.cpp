@@ -12,8 +12,8 @@
 #include "controls/flatscrollbar.h"
 #include "gbk/codec.h"
 #include "settings/profilefile.h"
-#include "textview/clipboard.h"
 #include "textmodel/columnlayout.h"
+#include "textview/clipboard.h"
 #include "textview/verticalview.h"
 
 #include "imagematch.h"
@@ -64,7 +64,7 @@ struct VerticalPage {
     VerticalPage(const QList<QByteArray> &lines, int cells, int columns)
     {
         editor.setTextLines(TextLines{lines, LineBreak::CRLF});
-        view = std::make_unique<VerticalView>(editor);
+        view = std::make_unique<VerticalView>(editor.sharedText());
         view->resize(200, 200);
         view->show();
         if (!QTest::qWaitForWindowExposed(view.get()))
@@ -78,6 +78,8 @@ struct VerticalPage {
                      (cells + 2) * cell + chromeHeight);
     }
 
+    // Placed through the other view, as a search places it: the vertical view turns to the
+    // caret's line when it is out of sight.
     void setCaret(BufferCoord at)
     {
         editor.setCaretXY(at);
@@ -206,6 +208,7 @@ private slots:
     void mouseSelectsDoubleClicksAndTurnsPages();
     void selectionIsTheDesktopsAndTheMiddleButtonPastesIt();
     void selectionIsDraggedToANewPlace();
+    void viewsOfOneTextFollowEachOtherInAnyOrderOfDeletes();
 
     void pageStartsAtTheRightWithPunctuationUpperRight();
     void latinLetterIsTurnedAQuarter();
@@ -401,7 +404,7 @@ void TestVertical::keysMoveInReadingOrder_data()
                                    << BufferCoord{1, 1} << BufferCoord{1, 1} << 0 << 0;
     QTest::newRow("Up at a line's start goes to the end of the line before")
         << BufferCoord{3, 1} << int(Qt::Key_Up) << none << BufferCoord{2, 1} << BufferCoord{2, 1}
-        << 5 << 4;
+        << 5 << 5;
     QTest::newRow("Shift+Down selects on the way")
         << BufferCoord{1, 1} << int(Qt::Key_Down) << shift << BufferCoord{1, 3} << BufferCoord{1, 1}
         << 0 << 0;
@@ -588,6 +591,36 @@ void TestVertical::selectionIsTheDesktopsAndTheMiddleButtonPastesIt()
     QVERIFY(!page.editor.canUndo());
 }
 
+void TestVertical::viewsOfOneTextFollowEachOtherInAnyOrderOfDeletes()
+{
+    const auto text = std::make_shared<textview::SharedText>();
+    auto rows = std::make_unique<TSynEditor>(text);
+    rows->setTextLines(
+        TextLines{{gbkOf(u"一二三四五六七八九十甲乙丙丁戊"), gbkOf(u"春眠")}, LineBreak::CRLF});
+    VerticalView columns(text);
+    columns.resize(60, 160);
+    columns.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&columns));
+    QVERIFY(columns.columnCount() > columns.columnsInWindow());
+
+    // A caret placed through the rows (as a search places it) is followed by the columns
+    // without anyone telling them: its line comes into the window.
+    rows->setCaretXY({2, 3});
+    QCOMPARE(columns.caretColumn(), columns.columnCount() - 1);
+    QVERIFY(columns.firstColumn() + columns.columnsInWindow() > columns.caretColumn());
+
+    // The look is the text's: a face set through the rows measures the columns.
+    rows->setFontHeight(20);
+    QCOMPARE(columns.columnPitch(), rows->rowHeight());
+
+    // The rows go first; the columns keep the text and go on editing it.
+    rows.reset();
+    QTest::keyClicks(&columns, QStringLiteral("x"));
+    QCOMPARE(text->document().line(1), gbkOf(u"春x眠"));
+    QTest::keyClick(&columns, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text->document().line(1), gbkOf(u"春眠"));
+}
+
 void TestVertical::selectionIsDraggedToANewPlace()
 {
     const QList<QByteArray> before{gbkOf(u"春眠不觉晓"), gbkOf(u"处处闻啼鸟")};
@@ -717,7 +750,6 @@ void TestVertical::bracketsLieAcrossTheColumn()
     page.editor.setFontName(face);
     if (QFontInfo(page.editor.textFont()).family() != QString::fromLatin1(face))
         QSKIP("the face is not installed");
-    view.syncFromEditor();
     // The caret's bar below the brackets, out of the way.
     page.setCaret({1, 7});
     const QImage image = grabPage(view);
@@ -759,7 +791,6 @@ void TestVertical::quotationMarksStandAsCornerBrackets()
     if (face.startsWith("Noto") &&
         QFontInfo(page.editor.textFont()).family() != QString::fromLatin1(face))
         QSKIP("the face is not installed");
-    view.syncFromEditor();
     page.setCaret({3, 1});
     const QImage image = grabPage(view);
     const QImage turned = image.copy(devicePixels(view.columnRect(0), image));

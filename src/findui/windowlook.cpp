@@ -48,8 +48,9 @@ template <typename View> QRect shownSpan(const View &view, QSize cell)
     const QWidget *viewport = view.viewport();
     if (!view.isVisible() || !viewport)
         return {};
-    const BufferCoord begin = view.editor().blockBegin();
-    const BufferCoord end = view.editor().blockEnd();
+    const textview::EditModel &model = view.text().model();
+    const BufferCoord begin{model.selBegin().line + 1, model.selBegin().offset + 1};
+    const BufferCoord end{model.selEnd().line + 1, model.selEnd().offset + 1};
     const QRect area = QRect(view.pointFromPos(begin), cell) | QRect(view.pointFromPos(end), cell);
     const QRect shown = area & viewport->rect();
     if (shown.isEmpty())
@@ -57,20 +58,11 @@ template <typename View> QRect shownSpan(const View &view, QSize cell)
     return {viewport->mapToGlobal(shown.topLeft()), shown.size()};
 }
 
-// TSynEditor as the template above wants it: its own editor.
-struct RowsView {
-    const TSynEditor &view;
-    bool isVisible() const { return view.isVisible(); }
-    const QWidget *viewport() const { return view.viewport(); }
-    const TSynEditor &editor() const { return view; }
-    QPoint pointFromPos(BufferCoord position) const { return view.pointFromPos(position); }
-};
-
 } // namespace
 
 QRect selectionOnScreen(const TSynEditor &view)
 {
-    return shownSpan(RowsView{view}, QSize(2 * view.cellWidth(), view.rowHeight()));
+    return shownSpan(view, QSize(2 * view.cellWidth(), view.rowHeight()));
 }
 
 QRect selectionOnScreen(const VerticalView &view)

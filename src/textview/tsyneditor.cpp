@@ -18,22 +18,6 @@ using textview::TextPos;
 
 namespace {
 
-// The longest face name a font keeps, in bytes, as the platform's font records hold it.
-constexpr int kMaxFontNameBytes = 31;
-
-// Cuts a GBK name to at most `limit` bytes without leaving half a double-byte character.
-QByteArray cutName(const QByteArray &name, int limit)
-{
-    qsizetype end = 0;
-    while (end < name.size()) {
-        const int length = gbk::charLength(name, end);
-        if (end + length > limit)
-            break;
-        end += length;
-    }
-    return name.left(end);
-}
-
 // The vertical scroll bar keeps the width of the desktop the reader was laid out on (17 pixels
 // at 96 dots per inch), so that a view of a given width holds the same number of columns: the
 // main window's 473-pixel view shows rows of 75 bytes.
@@ -52,8 +36,12 @@ public:
 } // namespace
 
 TSynEditor::TSynEditor(QWidget *parent)
-    : QAbstractScrollArea(parent), m_model(m_document), m_layout(m_document),
-      m_fontName(gbk::fromUnicode(u"新宋体"))
+    : TSynEditor(std::make_shared<textview::SharedText>(), parent)
+{}
+
+TSynEditor::TSynEditor(std::shared_ptr<textview::SharedText> text, QWidget *parent)
+    : QAbstractScrollArea(parent), m_text(std::move(text)), m_document(m_text->document()),
+      m_model(m_text->model()), m_layout(m_document)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -78,7 +66,14 @@ TSynEditor::TSynEditor(QWidget *parent)
 
     // After the model and the layout, which follow the document themselves.
     m_document.addWatcher(this);
+    connect(m_text.get(), &textview::SharedText::metricsChanged, this, &TSynEditor::remeasure);
+    connect(m_text.get(), &textview::SharedText::colorsChanged, this, &TSynEditor::updateColors);
+    connect(m_text.get(), &textview::SharedText::findMarksChanged, this, [this] {
+        viewport()->update();
+        emit findMarksChanged();
+    });
 
+    m_renderer.layers = {&m_findMarkLayer};
     updateColors();
     remeasure();
 }
@@ -147,39 +142,27 @@ void TSynEditor::linesReplaced(int, int, int)
 
 QByteArray TSynEditor::fontName() const
 {
-    return m_fontName;
+    return m_text->look().fontName;
 }
 
 void TSynEditor::setFontName(const QByteArray &gbkName)
 {
-    if (gbkName.isEmpty())
-        return;
-    const QByteArray name = cutName(gbkName, kMaxFontNameBytes);
-    if (name == m_fontName)
-        return;
-    m_fontName = name;
-    remeasure();
+    m_text->setFontName(gbkName);
 }
 
 int TSynEditor::fontHeight() const
 {
-    return m_fontHeight;
+    return m_text->look().fontHeight;
 }
 
 void TSynEditor::setFontHeight(int pixels)
 {
-    // A font needs at least one pixel; a spin box or a settings file can ask for 0, or for a
-    // size whose glyphs would take minutes to draw.
-    pixels = std::clamp(pixels, 1, kMaxFontHeight);
-    if (pixels == m_fontHeight)
-        return;
-    m_fontHeight = pixels;
-    remeasure();
+    m_text->setFontHeight(pixels);
 }
 
 int TSynEditor::fontSize() const
 {
-    return qRound(m_fontHeight * 72.0 / logicalDpiY());
+    return qRound(fontHeight() * 72.0 / logicalDpiY());
 }
 
 void TSynEditor::setFontSize(int points)
@@ -192,100 +175,79 @@ void TSynEditor::setFontSize(int points)
 
 TFontStyles TSynEditor::fontStyle() const
 {
-    return m_fontStyle;
+    return m_text->look().fontStyle;
 }
 
 void TSynEditor::setFontStyle(TFontStyles style)
 {
-    if (style == m_fontStyle)
-        return;
-    m_fontStyle = style;
-    remeasure();
+    m_text->setFontStyle(style);
 }
 
 TColor TSynEditor::fontColor() const
 {
-    return m_fontColor;
+    return m_text->look().fontColor;
 }
 
 void TSynEditor::setFontColor(TColor color)
 {
-    if (color == m_fontColor)
-        return;
-    m_fontColor = color;
-    updateColors();
+    m_text->setFontColor(color);
 }
 
 TColor TSynEditor::color() const
 {
-    return m_color;
+    return m_text->look().color;
 }
 
 void TSynEditor::setColor(TColor color)
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    updateColors();
+    m_text->setColor(color);
 }
 
 TLineSpacingRule TSynEditor::lineSpacingRule() const
 {
-    return m_lineSpacingRule;
+    return m_text->look().lineSpacingRule;
 }
 
 void TSynEditor::setLineSpacingRule(TLineSpacingRule rule)
 {
-    if (rule == m_lineSpacingRule)
-        return;
-    m_lineSpacingRule = rule;
-    remeasure();
+    m_text->setLineSpacingRule(rule);
 }
 
 int TSynEditor::lineSpacing() const
 {
-    return m_lineSpacing;
+    return m_text->look().lineSpacing;
 }
 
 void TSynEditor::setLineSpacing(int pixels)
 {
-    if (pixels == m_lineSpacing)
-        return;
-    m_lineSpacing = pixels;
-    remeasure();
+    m_text->setLineSpacing(pixels);
 }
 
 const TSynLineDivider &TSynEditor::lineDivider() const
 {
-    return m_lineDivider;
+    return m_text->look().lineDivider;
 }
 
 void TSynEditor::setLineDivider(const TSynLineDivider &divider)
 {
-    if (divider == m_lineDivider)
-        return;
-    m_lineDivider = divider;
-    updateColors();
+    m_text->setLineDivider(divider);
 }
 
 void TSynEditor::setLineDividerVisible(bool visible)
 {
-    TSynLineDivider divider = m_lineDivider;
+    TSynLineDivider divider = lineDivider();
     divider.visible = visible;
     setLineDivider(divider);
 }
 
 const TSynActiveLine &TSynEditor::activeLine() const
 {
-    return m_activeLine;
+    return m_text->look().activeLine;
 }
 
 void TSynEditor::setActiveLine(const TSynActiveLine &activeLine)
 {
-    if (activeLine == m_activeLine)
-        return;
-    m_activeLine = activeLine;
-    updateColors();
+    m_text->setActiveLine(activeLine);
 }
 
 int TSynEditor::topRow() const
@@ -362,63 +324,16 @@ int TSynEditor::rowOfPos(BufferCoord position) const
 
 void TSynEditor::setFindMarks(textview::FindMarks marks)
 {
-    if (!marks && !m_renderer.findMarks)
-        return;
-    m_renderer.findMarks = std::move(marks);
-    viewport()->update();
-    emit findMarksChanged();
-}
-
-int TSynEditor::rowHeightFor(TLineSpacingRule rule, int textHeight, int lineSpacing)
-{
-    int extra = 0;
-    switch (rule) {
-    case lsSingle:
-        extra = 2;
-        break;
-    case lsOneAndHalf: {
-        const int half = textHeight / 2;
-        // An odd text height leaves an exact half, which goes to the even neighbour.
-        extra = (textHeight % 2 != 0 && half % 2 != 0 ? half + 1 : half) + 2;
-        break;
-    }
-    case lsDouble:
-        extra = textHeight + 2;
-        break;
-    case lsSpecified:
-        extra = lineSpacing;
-        break;
-    }
-    // A negative spacing could leave no row at all.
-    return std::max(1, textHeight + extra);
-}
-
-QFont TSynEditor::makeFont() const
-{
-    QFont font(gbk::toUnicode(m_fontName));
-    font.setPixelSize(m_fontHeight);
-    font.setFixedPitch(true);
-    font.setBold(m_fontStyle.testFlag(fsBold));
-    font.setItalic(m_fontStyle.testFlag(fsItalic));
-    font.setUnderline(m_fontStyle.testFlag(fsUnderline));
-    font.setStrikeOut(m_fontStyle.testFlag(fsStrikeOut));
-    return font;
+    m_text->setFindMarks(std::move(marks));
 }
 
 void TSynEditor::remeasure()
 {
-    const QFont font = makeFont();
-    const QFontMetrics metrics(font);
-    m_cellWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
-    m_textHeight = std::max(1, metrics.ascent() + metrics.descent());
-    m_rowHeight = rowHeightFor(m_lineSpacingRule, m_textHeight, m_lineSpacing);
+    m_cellWidth = m_text->cellWidth();
+    m_textHeight = m_text->textHeight();
+    m_rowHeight = m_text->rowHeight();
 
-    textview::RowStyle &style = m_renderer.style;
-    style.font = font;
-    style.ascent = metrics.ascent();
-    style.cellWidth = m_cellWidth;
-    style.textHeight = m_textHeight;
-    style.rowHeight = m_rowHeight;
+    m_renderer.style = textview::textStyleOf(*m_text, palette());
 
     relayout();
     viewport()->update();
@@ -457,21 +372,7 @@ void TSynEditor::updateScrollBar()
 
 void TSynEditor::updateColors()
 {
-    const QPalette &pal = palette();
-    textview::RowStyle &style = m_renderer.style;
-    style.background = toQColor(m_color, pal);
-    if (!style.background.isValid())
-        style.background = pal.color(QPalette::Base);
-    style.text = toQColor(m_fontColor, pal);
-    style.activeBackground =
-        m_activeLine.visible ? toQColor(m_activeLine.background, pal) : QColor();
-    style.activeText = m_activeLine.visible ? toQColor(m_activeLine.foreground, pal) : QColor();
-    style.dividerVisible = m_lineDivider.visible;
-    style.dividerColor = toQColor(m_lineDivider.color, pal);
-    style.dividerStyle = m_lineDivider.style;
-    style.findBackground = QColor(kFindMarkColor);
-    style.selectedBackground = toQColor(clHighlight, pal);
-    style.selectedText = toQColor(clHighlightText, pal);
+    m_renderer.style = textview::textStyleOf(*m_text, palette());
     viewport()->update();
 }
 
@@ -481,7 +382,7 @@ void TSynEditor::paintEvent(QPaintEvent *event)
     const TextPos begin = m_model.selBegin();
     const TextPos end = m_model.selEnd();
     const textview::SelectedRange selection{begin.line, begin.offset, end.line, end.offset};
-    m_renderer.paint(painter, event->rect(), viewport()->size(), m_layout, m_document, m_topRow - 1,
+    m_renderer.paint(painter, viewport()->rect(), event->rect(), m_layout, m_document, m_topRow - 1,
                      caretRow() - 1, selection);
     paintCaretAndHints(painter);
 }

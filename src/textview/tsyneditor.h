@@ -1,13 +1,14 @@
 #pragma once
 
 #include "gbk/textlines.h"
-#include "textview/caretblink.h"
 #include "textmodel/editmodel.h"
-#include "textview/keycommands.h"
 #include "textmodel/rowlayout.h"
-#include "textview/rowrenderer.h"
-#include "textview/tcolor.h"
 #include "textmodel/textdocument.h"
+#include "textview/caretblink.h"
+#include "textview/keycommands.h"
+#include "textview/rowrenderer.h"
+#include "textview/sharedtext.h"
+#include "textview/tcolor.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -16,39 +17,9 @@
 #include <QPoint>
 
 #include <functional>
+#include <memory>
 
 class QMenu;
-
-enum TLineSpacingRule { lsSingle = 0, lsOneAndHalf = 1, lsDouble = 2, lsSpecified = 3 };
-
-enum TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
-Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
-
-struct TSynLineDivider {
-    bool visible = true;
-    TColor color = clSilver;
-    Qt::PenStyle style = Qt::SolidLine;
-
-    bool operator==(const TSynLineDivider &other) const
-    {
-        return visible == other.visible && color == other.color && style == other.style;
-    }
-    bool operator!=(const TSynLineDivider &other) const { return !(*this == other); }
-};
-
-struct TSynActiveLine {
-    bool visible = true;
-    TColor background = 15268349;
-    TColor foreground = 1863552;
-
-    bool operator==(const TSynActiveLine &other) const
-    {
-        return visible == other.visible && background == other.background &&
-               foreground == other.foreground;
-    }
-    bool operator!=(const TSynActiveLine &other) const { return !(*this == other); }
-};
 
 // A position in the text: 1-based line and 1-based byte column.
 struct BufferCoord {
@@ -75,8 +46,14 @@ enum class ClipboardMode;
 class TSynEditor : public QAbstractScrollArea, private textview::DocumentWatcher {
     Q_OBJECT
 public:
+    // A view of a text of its own, or of `text`, which other views may show too.
     explicit TSynEditor(QWidget *parent = nullptr);
+    explicit TSynEditor(std::shared_ptr<textview::SharedText> text, QWidget *parent = nullptr);
     ~TSynEditor() override;
+
+    // The text with its caret, marks and look, as every view of it shares them.
+    textview::SharedText &text() const { return *m_text; }
+    std::shared_ptr<textview::SharedText> sharedText() const { return m_text; }
 
     // The text the view shows and edits. Replacing the whole text (reset, set, assign, clear)
     // puts the caret at 1,1 and the top row at 1. Assigning copies the other view's lines; this
@@ -99,7 +76,7 @@ public:
     void setFontName(const QByteArray &gbkName);
     int fontHeight() const;
     // Heights are kept within 1 to kMaxFontHeight pixels.
-    static constexpr int kMaxFontHeight = 1000;
+    static constexpr int kMaxFontHeight = textview::SharedText::kMaxFontHeight;
     void setFontHeight(int pixels);
     int fontSize() const;
     void setFontSize(int points);
@@ -119,7 +96,7 @@ public:
     const TSynActiveLine &activeLine() const;
     void setActiveLine(const TSynActiveLine &activeLine);
     // The face the text is drawn in: name, pixel height and style together.
-    QFont textFont() const { return makeFont(); }
+    QFont textFont() const { return m_text->font(); }
 
     int topRow() const;
     void setTopRow(int row);
@@ -142,8 +119,8 @@ public:
 
     // One undo step each. Cut, paste and delete do nothing in a read-only view; clipboard
     // failures throw textview::ClipboardError with the message for the user, leaving the text
-    // unchanged. From the view's own keys, its menu and the middle button such a failure is
-    // reported by clipboardFailed instead.
+    // unchanged. From the view's own keys, its menu and the middle button such a failure, or
+    // any other error of the command, is reported by clipboardFailed instead.
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();
@@ -173,10 +150,10 @@ public:
     // Found text is marked in kFindMarkColor under its glyphs: `marks` names the byte ranges to
     // mark in each line as it is painted, so the marks follow edits and scrolling. An empty
     // function takes the marks away. The current match is shown as the selection.
-    static constexpr QRgb kFindMarkColor = 0xFFE98A;
+    static constexpr QRgb kFindMarkColor = textview::SharedText::kFindMarkColor;
     void setFindMarks(textview::FindMarks marks);
-    bool hasFindMarks() const { return bool(m_renderer.findMarks); }
-    const textview::FindMarks &findMarks() const { return m_renderer.findMarks; }
+    bool hasFindMarks() const { return bool(m_text->findMarks()); }
+    const textview::FindMarks &findMarks() const { return m_text->findMarks(); }
 
     // The box that names the top line while the scroll bar's thumb is dragged.
     bool scrollHintVisible() const;
@@ -194,12 +171,16 @@ public:
 
     // Row height for a text height under a spacing rule. lsOneAndHalf adds half the text
     // height rounded to even (15 gives 8, 13 gives 6) and 2 pixels; never less than 1 pixel.
-    static int rowHeightFor(TLineSpacingRule rule, int textHeight, int lineSpacing);
+    static int rowHeightFor(TLineSpacingRule rule, int textHeight, int lineSpacing)
+    {
+        return textview::SharedText::rowHeightFor(rule, textHeight, lineSpacing);
+    }
 
 signals:
     void dblClick();
-    // A cut, copy or paste from the keyboard, the menu or the middle button failed; `message`
-    // is the text for the user.
+    // A command from the keyboard, the menu or the mouse failed (mostly a cut, copy or paste the
+    // clipboard refused; any error, memory running out included); `message` is the text for the
+    // user.
     void clipboardFailed(const QString &message);
     // The user asked for the editing menu: a right click, the Menu key or Shift+F10. The menu
     // belongs at globalPos, under the mouse or just below the caret.
@@ -253,9 +234,9 @@ private:
     void ensureCaretVisible();
     void moveByRows(int step, bool extend);
     void runKeyAction(textview::KeyAction action);
-    // Runs one command of the user's (a key, a menu item, the middle button): a clipboard
-    // failure is reported by clipboardFailed, and a selection the command made goes to the
-    // desktop's selection.
+    // Runs one command of the user's (a key, a menu item, the middle button) through the error
+    // boundary: any error is reported by clipboardFailed, and a selection the command made goes
+    // to the desktop's selection.
     void runUserCommand(const std::function<void()> &command);
     // Puts the selected text on the desktop's selection, where it has one.
     void publishSelection();
@@ -280,7 +261,6 @@ private:
     void textReset() override;
     void linesReplaced(int first, int removed, int inserted) override;
 
-    QFont makeFont() const;
     // Font, spacing rule or spacing changed: new cell and row metrics, then relayout().
     void remeasure();
     // Size or metrics changed: rewraps when the columns per row differ, recounts the rows in
@@ -293,22 +273,15 @@ private:
     void updateScrollBar();
     void updateColors();
 
-    textview::TextDocument m_document;
+    std::shared_ptr<textview::SharedText> m_text;
+    textview::TextDocument &m_document;
     mutable QList<QByteArray> m_linesCopy;
     mutable bool m_linesCopyValid = false;
-    textview::EditModel m_model;
+    textview::EditModel &m_model;
     textview::RowLayout m_layout;
+    // The text's find marks, the first layer the rows draw.
+    textview::FindMarkLayer m_findMarkLayer{m_text->findMarks(), QColor(kFindMarkColor)};
     textview::RowRenderer m_renderer;
-
-    QByteArray m_fontName;
-    int m_fontHeight = 12;
-    TFontStyles m_fontStyle;
-    TColor m_fontColor = clWindowText;
-    TColor m_color = clWhite;
-    TLineSpacingRule m_lineSpacingRule = lsDouble;
-    int m_lineSpacing = 0;
-    TSynLineDivider m_lineDivider;
-    TSynActiveLine m_activeLine;
 
     int m_cellWidth = 1;
     int m_textHeight = 1;

@@ -286,8 +286,8 @@ QRect TSynEditor::scrollHintRect() const
 
 void TSynEditor::paintCaretAndHints(QPainter &painter)
 {
-    const textview::RowStyle &style = m_renderer.style;
-    const bool active = m_activeLine.visible;
+    const textview::TextStyle &style = m_renderer.style;
+    const bool active = m_text->look().activeLine.visible;
     const QColor ink = active && style.activeText.isValid() ? style.activeText : style.text;
     const QRect caret = caretRect();
 

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "textview/caretblink.h"
 #include "textmodel/columnlayout.h"
+#include "textview/caretblink.h"
+#include "textview/columnrenderer.h"
 #include "textview/faceglyphs.h"
 #include "textview/keycommands.h"
+#include "textview/sharedtext.h"
 #include "textview/tsyneditor.h"
 
 #include <QAbstractScrollArea>
@@ -14,6 +16,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,29 +25,23 @@ class ClipboardAccess;
 enum class ClipboardMode;
 } // namespace textview
 
-// The text of a TSynEditor set vertically: characters run top to bottom in columns that follow
-// each other from right to left, so the text starts at the right end and the view scrolls
-// leftwards. It shows and edits the editor's own document through the editor's editing model,
-// so caret, selection, edits and undo are one with the editor's; it takes the editor's face,
-// colours, ruled lines and caret-row colours, and its spacing rule sets the distance between
-// columns. Along a column every byte takes half a square cell (the byte grid of the horizontal
-// view turned upright): Chinese characters stand upright in their cells, closing punctuation
-// sits in the upper right of its cell, brackets and quotes turn with the text, and Latin text
-// is turned a quarter clockwise (a run of two letters or digits stands upright in one cell).
-//
-// The editor must outlive the view.
+// A text set vertically: characters run top to bottom in columns that follow each other from
+// right to left, so the text starts at the right end and the view scrolls leftwards. Caret,
+// selection, edits, undo, find marks and look are the shared text's, one with every other view
+// of it; the look's spacing rule sets the distance between columns. Along a column every byte takes
+// half a square cell (the byte grid of the horizontal view turned upright): Chinese characters
+// stand upright in their cells, closing punctuation sits in the upper right of its cell, brackets
+// and quotes turn with the text, and Latin text is turned a quarter clockwise (a run of two letters
+// or digits stands upright in one cell).
 class VerticalView : public QAbstractScrollArea, private textview::DocumentWatcher {
     Q_OBJECT
 public:
-    explicit VerticalView(TSynEditor &editor, QWidget *parent = nullptr);
+    explicit VerticalView(std::shared_ptr<textview::SharedText> text, QWidget *parent = nullptr);
     ~VerticalView() override;
 
-    TSynEditor &editor() const { return m_editor; }
-    // Takes the editor's face, colours, spacing and ruled lines again; the view does so when it
-    // is made and whenever it is shown.
-    void syncFromEditor();
+    textview::SharedText &text() const { return *m_text; }
 
-    // Pixels from one column to the next: the row height of the editor's spacing rule.
+    // Pixels from one column to the next: the row height of the look's spacing rule.
     int columnPitch() const { return m_pitch; }
     // Pixels one byte takes along a column; a square cell is two of them.
     int byteHeight() const { return m_byteHeight; }
@@ -70,7 +67,8 @@ public:
     void ensureCaretVisible();
 
     // One undo step each, through the editing model. Clipboard failures throw
-    // textview::ClipboardError; from the view's own keys they are reported by clipboardFailed.
+    // textview::ClipboardError; from the view's own keys they, and any other error of the
+    // command, are reported by clipboardFailed.
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();
@@ -79,12 +77,12 @@ public:
     // The clipboard the view works with; nullptr for the system's.
     void setClipboardAccess(textview::ClipboardAccess *clipboard);
 
-    // The caret or selection changed outside the view (a command of the editor's menu): shows
-    // it and scrolls it into the window.
+    // Shows the caret and scrolls it into the window.
     void modelChanged();
-    // The same for a caret placed to show a place in the text (a poem chosen, a match found):
-    // when it is out of sight, its line's first column comes to the window's right edge, so that
-    // what follows is in sight too, as the horizontal view brings such a line towards its top.
+    // What the view does when a caret is placed by anyone else (a poem chosen, a match found,
+    // another view): when it is out of sight, its line's first column comes to the window's
+    // right edge, so that what follows is in sight too, as the horizontal view brings such a
+    // line towards its top.
     void turnToCaretLine();
 
 signals:
@@ -123,27 +121,27 @@ private:
     // What the left button is doing: nothing, selecting, pressed on the selection (perhaps
     // the start of a drag), or dragging the selection to a new place.
     enum class MouseMode { None, Selecting, MaybeDrag, Dragging };
-    // How a character is set in its cell.
-    enum class Setting { Upright, UpperRight, Turned, Hidden, Box };
-    struct Glyph {
-        char16_t character = 0;
-        Setting setting = Setting::Hidden;
-        textview::FaceGlyph face; // invalid when drawn as text
-        double advance = 0;
-        QRectF ink; // of the upper-right kind, relative to its origin
+
+    // Counts the view's own commands under way: a caret placed by anyone else (another view, a
+    // search) is followed by turning to its line.
+    struct OwnMove {
+        explicit OwnMove(int &count) : m_count(count) { ++m_count; }
+        ~OwnMove() { --m_count; }
+        OwnMove(const OwnMove &) = delete;
+        OwnMove &operator=(const OwnMove &) = delete;
+        int &m_count;
     };
+    void selectionChanged();
 
     // Layout, scrolling and painting (verticalview.cpp).
+    // Takes the look's face, measures, colours and ruled lines.
+    void syncLook();
     void relayout();
     void columnsChanged();
     void updateScrollBar();
     int maxFirstColumn() const;
     void textReset() override;
     void linesReplaced(int first, int removed, int inserted) override;
-    const Glyph &glyphFor(QByteArrayView character) const;
-    // marks: the find marks of the column's line.
-    void paintColumn(QPainter &painter, int column, const QRect &band, bool active,
-                     const std::vector<std::pair<int, int>> &marks) const;
     int topMargin() const { return m_byteHeight; }
 
     // Keys, input methods and the clipboard (verticalviewinput.cpp).
@@ -168,29 +166,19 @@ private:
     void endMouseMode();
     void paintCaret(QPainter &painter) const;
 
-    TSynEditor &m_editor;
+    std::shared_ptr<textview::SharedText> m_text;
     textview::TextDocument &m_document;
     textview::EditModel &m_model;
     textview::ColumnLayout m_layout;
 
-    QFont m_font;
-    mutable textview::FaceGlyphs m_faces;
-    int m_ascent = 0;
+    // The text's find marks, the first layer the columns draw.
+    textview::FindMarkLayer m_findMarkLayer{m_text->findMarks(),
+                                            QColor(textview::SharedText::kFindMarkColor)};
+    // Draws the columns in the style of the text's look.
+    textview::ColumnRenderer m_renderer;
     int m_textHeight = 1;
     int m_byteHeight = 1;
     int m_pitch = 1;
-    QColor m_background;
-    QColor m_text;
-    QColor m_activeBackground;
-    QColor m_activeText;
-    QColor m_selectedBackground;
-    QColor m_selectedText;
-    bool m_dividerVisible = false;
-    QColor m_dividerColor;
-    Qt::PenStyle m_dividerStyle = Qt::SolidLine;
-    mutable QHash<quint16, Glyph> m_glyphs;
-    // Reused by every column, normal and selected ink, so painting allocates nothing new.
-    mutable textview::GlyphRuns m_runs[2];
 
     int m_columnsInWindow = 0;
     int m_firstColumn = 0;
@@ -203,6 +191,7 @@ private:
     // Where Left, Right and the page keys aim, in pixels from the column's top; -1 to take the
     // caret's own place.
     int m_goalY = -1;
+    int m_ownMoves = 0;
 
     textview::ClipboardAccess *m_clipboard = nullptr;
     QString m_preedit;

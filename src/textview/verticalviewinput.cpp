@@ -47,6 +47,12 @@ void VerticalView::modelChanged()
     caretPlaced(false, true);
 }
 
+void VerticalView::selectionChanged()
+{
+    if (m_ownMoves == 0)
+        turnToCaretLine();
+}
+
 void VerticalView::turnToCaretLine()
 {
     // Scrolling only as far as the caret would leave a title chosen far on in the window's last
@@ -90,22 +96,26 @@ void VerticalView::copyToClipboard()
 
 void VerticalView::cutToClipboard()
 {
+    const OwnMove own(m_ownMoves);
     edited(textview::cutSelection(m_model, clipboard()));
 }
 
 void VerticalView::pasteFromClipboard()
 {
+    const OwnMove own(m_ownMoves);
     edited(textview::pasteText(m_model, clipboard(), ClipboardMode::Clipboard));
 }
 
 void VerticalView::undo()
 {
+    const OwnMove own(m_ownMoves);
     if (m_model.undo())
         caretPlaced(false, true);
 }
 
 void VerticalView::redo()
 {
+    const OwnMove own(m_ownMoves);
     if (m_model.redo())
         caretPlaced(false, true);
 }
@@ -254,6 +264,7 @@ void VerticalView::moveByColumns(int step, bool extend)
 
 void VerticalView::keyPressEvent(QKeyEvent *event)
 {
+    const OwnMove own(m_ownMoves);
     if (m_mouseMode == MouseMode::Dragging && event->key() == Qt::Key_Escape) {
         endMouseMode();
         viewport()->update();
@@ -277,6 +288,7 @@ void VerticalView::keyPressEvent(QKeyEvent *event)
 
 void VerticalView::inputMethodEvent(QInputMethodEvent *event)
 {
+    const OwnMove own(m_ownMoves);
     const std::optional<bool> changed = textview::applyInputMethodEvent(m_model, *event, m_preedit);
     if (!changed)
         return;
@@ -290,7 +302,7 @@ QVariant VerticalView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorRectangle:
         return caretRect().translated(viewport()->pos());
     case Qt::ImFont:
-        return m_font;
+        return m_renderer.style.font;
     default:
         break;
     }

@@ -92,6 +92,7 @@ BufferCoord VerticalView::posFromPoint(QPoint point) const
 
 void VerticalView::mousePressEvent(QMouseEvent *event)
 {
+    const OwnMove own(m_ownMoves);
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint point = event->position().toPoint();
@@ -113,6 +114,7 @@ void VerticalView::mousePressEvent(QMouseEvent *event)
 
 void VerticalView::mouseMoveEvent(QMouseEvent *event)
 {
+    const OwnMove own(m_ownMoves);
     if (!(event->buttons() & Qt::LeftButton))
         return;
     const QPoint point = event->position().toPoint();
@@ -144,6 +146,7 @@ void VerticalView::mouseMoveEvent(QMouseEvent *event)
 
 void VerticalView::mouseReleaseEvent(QMouseEvent *event)
 {
+    const OwnMove own(m_ownMoves);
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::MiddleButton && m_mouseMode == MouseMode::None) {
         runUserCommand([&] {
@@ -180,6 +183,7 @@ void VerticalView::endMouseMode()
 
 void VerticalView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    const OwnMove own(m_ownMoves);
     if (event->button() != Qt::LeftButton)
         return;
     event->accept();
@@ -225,6 +229,7 @@ void VerticalView::restartBlink()
 
 void VerticalView::timerEvent(QTimerEvent *event)
 {
+    const OwnMove own(m_ownMoves);
     if (m_blink.toggle(*event)) {
         viewport()->update(caretRect().adjusted(-1, -1, 1, 1));
         return;
@@ -270,7 +275,8 @@ QRect VerticalView::caretRect() const
 
 void VerticalView::paintCaret(QPainter &painter) const
 {
-    const QColor ink = m_activeText.isValid() ? m_activeText : m_text;
+    const textview::TextStyle &style = m_renderer.style;
+    const QColor ink = style.activeText.isValid() ? style.activeText : style.text;
     const QRect caret = caretRect();
     if (!m_preedit.isEmpty() && m_layout.columnCount() > 0) {
         // The text being composed stands at the caret on the grid, marked by a line on its
@@ -281,18 +287,20 @@ void VerticalView::paintCaret(QPainter &painter) const
         int bytes = 0;
         for (const QChar c : m_preedit)
             bytes += bytesOf(c);
-        const QColor back = m_activeBackground.isValid() ? m_activeBackground : m_background;
+        const QColor back =
+            style.activeBackground.isValid() ? style.activeBackground : style.background;
         const int top = caret.top() + kCaretThickness / 2;
         const QRect box(caret.left(), top, m_textHeight, bytes * m_byteHeight);
         painter.fillRect(box, back);
-        painter.setFont(m_font);
+        painter.setFont(style.font);
         painter.setPen(ink);
-        const QFontMetricsF metrics(m_font);
+        const QFontMetricsF metrics(style.font);
         int y = box.top();
         for (const QChar c : m_preedit) {
             const double height = bytesOf(c) * m_byteHeight;
             const double x = box.left() + (m_textHeight - metrics.horizontalAdvance(c)) / 2;
-            painter.drawText(QPointF(x, y + (height - m_textHeight) / 2 + m_ascent), QString(c));
+            painter.drawText(QPointF(x, y + (height - m_textHeight) / 2 + style.ascent),
+                             QString(c));
             y += bytesOf(c) * m_byteHeight;
         }
         painter.drawLine(box.right() + 1, box.top(), box.right() + 1, box.bottom());
@@ -310,6 +318,6 @@ void VerticalView::paintCaret(QPainter &painter) const
         const int y = topMargin() + yInColumn(drop) - kCaretThickness / 2;
         painter.fillRect(QRect(band.left() + (band.width() - m_textHeight) / 2, y, m_textHeight,
                                kCaretThickness),
-                         QBrush(m_text, Qt::Dense4Pattern));
+                         QBrush(style.text, Qt::Dense4Pattern));
     }
 }
