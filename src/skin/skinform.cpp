@@ -726,6 +726,13 @@ bool SkinForm::eventFilter(QObject *watched, QEvent *event)
     auto inFrame = [&](QEvent *e) {
         return !client.contains(static_cast<QMouseEvent *>(e)->position().toPoint());
     };
+    // A click on the frame may start a command (a caption button's, the system menu): it runs
+    // through the error boundary, and the click stays the frame's when it fails.
+    const auto guarded = [](const auto &handler) {
+        bool used = true;
+        app::runHandler([&] { used = handler(); });
+        return used;
+    };
     switch (event->type()) {
     case QEvent::Paint:
         paintFrame(static_cast<QPaintEvent *>(event));
@@ -785,7 +792,7 @@ bool SkinForm::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonPress:
         if (inFrame(event) || m_pressed || m_dragging)
-            return mousePress(static_cast<QMouseEvent *>(event));
+            return guarded([&] { return mousePress(static_cast<QMouseEvent *>(event)); });
         break;
     case QEvent::MouseMove:
         if (inFrame(event) || m_pressed || m_dragging)
@@ -794,11 +801,11 @@ bool SkinForm::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonRelease:
         if (inFrame(event) || m_pressed || m_dragging)
-            return mouseRelease(static_cast<QMouseEvent *>(event));
+            return guarded([&] { return mouseRelease(static_cast<QMouseEvent *>(event)); });
         break;
     case QEvent::MouseButtonDblClick:
         if (inFrame(event))
-            return mouseDoubleClick(static_cast<QMouseEvent *>(event));
+            return guarded([&] { return mouseDoubleClick(static_cast<QMouseEvent *>(event)); });
         break;
     default:
         break;
