@@ -124,7 +124,7 @@ void TSynEditor::textReset()
     m_caretAtRowEnd = false;
     m_goalX = -1;
     m_scrollToCaretPending = false;
-    endMouseMode();
+    m_controller.endMouseMode();
     m_topRow = 1;
     rowsChanged();
     viewport()->update();

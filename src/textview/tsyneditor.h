@@ -9,6 +9,7 @@
 #include "textview/rowrenderer.h"
 #include "textview/sharedtext.h"
 #include "textview/tcolor.h"
+#include "textview/viewcontroller.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -43,7 +44,9 @@ enum class ClipboardMode;
 // text area; the view scrolls vertically by whole rows. The text is edited in bytes: typed and
 // pasted Unicode text is turned into GBK as it comes in, and the caret never stands inside a
 // double-byte character.
-class TSynEditor : public QAbstractScrollArea, private textview::DocumentWatcher {
+class TSynEditor : public QAbstractScrollArea,
+                   private textview::DocumentWatcher,
+                   private textview::ControlledView {
     Q_OBJECT
 public:
     // A view of a text of its own, or of `text`, which other views may show too.
@@ -213,13 +216,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    enum class MouseMode { None, Selecting, MaybeDrag, Dragging };
-    // A caret position and whether it is shown at the end of the row before a wrap point
-    // rather than at the start of the row that begins there.
-    struct Place {
-        textview::TextPos pos;
-        bool atRowEnd = false;
-    };
+    using Place = textview::UnitPlace;
 
     // Keys, input methods, the clipboard and the editing menu (tsyneditorinput.cpp).
     textview::TextPos clampedPos(BufferCoord position) const;
@@ -237,22 +234,28 @@ private:
     // Runs one command of the user's (a key, a menu item, the middle button) through the error
     // boundary: any error is reported by clipboardFailed, and a selection the command made goes
     // to the desktop's selection.
-    void runUserCommand(const std::function<void()> &command);
+    void runUserCommand(const std::function<void()> &command) override;
     // Puts the selected text on the desktop's selection, where it has one.
     void publishSelection();
     void pasteFrom(textview::ClipboardMode mode);
     // Where the menu opened from the keyboard belongs: just below the caret, in the view.
     QPoint caretMenuPos() const;
-    // Leaves selecting or dragging: no auto-scroll, the text cursor back.
-    void endMouseMode();
-    textview::ClipboardAccess &clipboard() const;
+    textview::ClipboardAccess &clipboard() const override;
 
     // Hit-testing, the caret's drawing and the scroll hint (tsyneditormouse.cpp).
     int displayRowOf(const Place &place) const;
     // The character boundary of display row `row` (from 0) nearest to `x` pixels from the
     // text's left edge; a point on either half of a character goes to that side of it.
     Place placeAtRowX(int row, int x) const;
-    Place placeAtPoint(QPoint point) const;
+    Place placeAtPoint(QPoint point) const override;
+    // The mouse's view of the rows (tsyneditormouse.cpp).
+    int outsideWindow(QPoint point) const override;
+    QPoint intoWindow(QPoint point) const override;
+    void scrollByUnits(int units) override;
+    void showCaret(bool atUnitEnd, bool scrollToCaret) override;
+    bool selectsWordAt(QPoint point) const override;
+    void setDragPointer(bool dragging) override;
+    void repaint() override;
     int xOnRow(const Place &place) const;
     void restartBlink();
     void paintCaretAndHints(QPainter &painter);
@@ -299,10 +302,6 @@ private:
 
     textview::ClipboardAccess *m_clipboard = nullptr;
     QString m_preedit;
-    MouseMode m_mouseMode = MouseMode::None;
-    QPoint m_pressPoint;
-    textview::TextPos m_dropPos;
     textview::CaretBlink m_blink;
-    QBasicTimer m_autoScrollTimer;
-    QPoint m_lastMousePoint;
+    textview::ViewController m_controller{m_model, *this};
 };

@@ -84,7 +84,7 @@ void TSynEditor::setSelectionPos(TextPos anchor, TextPos caret)
 void TSynEditor::moveCaret(Place place, bool extend)
 {
     m_model.moveCaret(place.pos, extend);
-    caretPlaced(place.atRowEnd, true);
+    caretPlaced(place.atUnitEnd, true);
 }
 
 void TSynEditor::caretPlaced(bool atRowEnd, bool scrollToCaret)
@@ -353,11 +353,8 @@ void TSynEditor::moveByRows(int step, bool extend)
 
 void TSynEditor::keyPressEvent(QKeyEvent *event)
 {
-    if (m_mouseMode == MouseMode::Dragging && event->key() == Qt::Key_Escape) {
-        endMouseMode();
-        viewport()->update();
+    if (m_controller.cancelDrag(event->key()))
         return;
-    }
     const KeyAction action = textview::keyActionOf(event);
     if (action.command != KeyCommand::None) {
         event->accept();

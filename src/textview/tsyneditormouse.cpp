@@ -8,10 +8,8 @@
 #include "textview/viewcommands.h"
 
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleHints>
 
 #include <algorithm>
 
@@ -22,7 +20,6 @@ using textview::TextPos;
 namespace {
 
 constexpr int kCaretWidth = 2;
-constexpr int kAutoScrollInterval = 50;
 constexpr TColor kScrollHintColor = 15724527;
 constexpr int kScrollHintTop = 10;
 constexpr int kScrollHintRightGap = 4;
@@ -34,7 +31,7 @@ int TSynEditor::displayRowOf(const Place &place) const
 {
     const TextPos pos = place.pos;
     int row = m_layout.rowOfPosition(pos.line, pos.offset);
-    if (place.atRowEnd && row > m_layout.firstRowOfLine(pos.line) &&
+    if (place.atUnitEnd && row > m_layout.firstRowOfLine(pos.line) &&
         m_layout.row(row).start == pos.offset)
         --row;
     return row;
@@ -91,90 +88,17 @@ BufferCoord TSynEditor::posFromPoint(QPoint point) const
 }
 void TSynEditor::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint point = event->position().toPoint();
-    m_pressPoint = point;
-    m_lastMousePoint = point;
-    const Place place = placeAtPoint(point);
-    if (event->modifiers().testFlag(Qt::ShiftModifier)) {
-        moveCaret(place, true);
-        m_mouseMode = MouseMode::Selecting;
-    } else if (selAvail() && m_model.selBegin() <= place.pos && place.pos < m_model.selEnd() &&
-               !m_model.readOnly()) {
-        // Perhaps the start of a drag; a plain click places the caret on release.
-        m_mouseMode = MouseMode::MaybeDrag;
-    } else {
-        moveCaret(place, false);
-        m_mouseMode = MouseMode::Selecting;
-    }
+    m_controller.mousePress(event->position().toPoint(), event->button(), event->modifiers());
 }
 
 void TSynEditor::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    const QPoint point = event->position().toPoint();
-    m_lastMousePoint = point;
-    switch (m_mouseMode) {
-    case MouseMode::None:
-        return;
-    case MouseMode::Selecting:
-        moveCaret(placeAtPoint(point), true);
-        break;
-    case MouseMode::MaybeDrag:
-        if ((point - m_pressPoint).manhattanLength() <
-            QGuiApplication::styleHints()->startDragDistance())
-            return;
-        m_mouseMode = MouseMode::Dragging;
-        viewport()->setCursor(Qt::DragMoveCursor);
-        Q_FALLTHROUGH();
-    case MouseMode::Dragging:
-        m_dropPos = placeAtPoint(point).pos;
-        viewport()->update();
-        break;
-    }
-    const bool outside = point.y() < 0 || point.y() >= viewport()->height();
-    if (outside && !m_autoScrollTimer.isActive())
-        m_autoScrollTimer.start(kAutoScrollInterval, this);
-    else if (!outside)
-        m_autoScrollTimer.stop();
+    m_controller.mouseMove(event->position().toPoint(), event->buttons());
 }
 
 void TSynEditor::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::MiddleButton && m_mouseMode == MouseMode::None) {
-        runUserCommand([&] {
-            edited(textview::pasteDesktopSelection(m_model, clipboard(),
-                                                   [&] { moveCaret(placeAtPoint(point), false); }));
-        });
-        return;
-    }
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_autoScrollTimer.stop();
-    const MouseMode mode = m_mouseMode;
-    endMouseMode();
-    if (mode == MouseMode::Selecting) {
-        publishSelection();
-    } else if (mode == MouseMode::MaybeDrag) {
-        moveCaret(placeAtPoint(point), false);
-    } else if (mode == MouseMode::Dragging) {
-        const TextPos target = placeAtPoint(point).pos;
-        if (target < m_model.selBegin() || m_model.selEnd() < target)
-            edited(m_model.moveSelectionTo(target));
-        else
-            moveCaret({target, false}, false);
-    }
-}
-
-void TSynEditor::endMouseMode()
-{
-    if (m_mouseMode == MouseMode::Dragging)
-        viewport()->setCursor(Qt::IBeamCursor);
-    m_mouseMode = MouseMode::None;
-    m_autoScrollTimer.stop();
+    m_controller.mouseRelease(event->position().toPoint(), event->button());
 }
 
 void TSynEditor::mouseDoubleClickEvent(QMouseEvent *event)
@@ -182,14 +106,44 @@ void TSynEditor::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     event->accept();
-    endMouseMode();
-    // In the left margin the click only raises the event.
-    if (event->position().x() >= RowRenderer::kLeftMargin) {
-        m_model.selectWordAt(placeAtPoint(event->position().toPoint()).pos);
-        caretPlaced(false, false);
-        publishSelection();
-    }
+    m_controller.mouseDoubleClick(event->position().toPoint());
     emit dblClick();
+}
+
+int TSynEditor::outsideWindow(QPoint point) const
+{
+    return point.y() < 0 ? -1 : point.y() >= viewport()->height() ? 1 : 0;
+}
+
+QPoint TSynEditor::intoWindow(QPoint point) const
+{
+    return {point.x(), std::clamp(point.y(), 0, viewport()->height() - 1)};
+}
+
+void TSynEditor::scrollByUnits(int units)
+{
+    setTopRow(m_topRow + units);
+}
+
+void TSynEditor::showCaret(bool atUnitEnd, bool scrollToCaret)
+{
+    caretPlaced(atUnitEnd, scrollToCaret);
+}
+
+bool TSynEditor::selectsWordAt(QPoint point) const
+{
+    // In the left margin the click only raises the event.
+    return point.x() >= RowRenderer::kLeftMargin;
+}
+
+void TSynEditor::setDragPointer(bool dragging)
+{
+    viewport()->setCursor(dragging ? Qt::DragMoveCursor : Qt::IBeamCursor);
+}
+
+void TSynEditor::repaint()
+{
+    viewport()->update();
 }
 
 void TSynEditor::contextMenuEvent(QContextMenuEvent *event)
@@ -228,26 +182,6 @@ void TSynEditor::timerEvent(QTimerEvent *event)
 {
     if (m_blink.toggle(*event)) {
         viewport()->update(caretRect().adjusted(-1, 0, 1, 0));
-        return;
-    }
-    if (event->timerId() == m_autoScrollTimer.timerId()) {
-        const int y = m_lastMousePoint.y();
-        if (y < 0)
-            setTopRow(m_topRow - 1);
-        else if (y >= viewport()->height())
-            setTopRow(m_topRow + 1);
-        const QPoint inside(m_lastMousePoint.x(), std::clamp(y, 0, viewport()->height() - 1));
-        if (m_mouseMode == MouseMode::Selecting) {
-            const Place place = placeAtPoint(inside);
-            m_model.moveCaret(place.pos, true);
-            m_caretAtRowEnd = place.atRowEnd;
-            viewport()->update();
-        } else if (m_mouseMode == MouseMode::Dragging) {
-            m_dropPos = placeAtPoint(inside).pos;
-            viewport()->update();
-        } else {
-            m_autoScrollTimer.stop();
-        }
         return;
     }
     QAbstractScrollArea::timerEvent(event);
@@ -318,8 +252,9 @@ void TSynEditor::paintCaretAndHints(QPainter &painter)
         painter.fillRect(caret, ink);
     }
 
-    if (m_mouseMode == MouseMode::Dragging && m_layout.rowCount() > 0) {
-        const QPoint drop = pointFromPos({m_dropPos.line + 1, m_dropPos.offset + 1});
+    if (m_controller.dragging() && m_layout.rowCount() > 0) {
+        const TextPos dropPos = m_controller.dropPos();
+        const QPoint drop = pointFromPos({dropPos.line + 1, dropPos.offset + 1});
         const int top = drop.y() + (m_rowHeight - m_textHeight) / 2;
         painter.fillRect(QRect(drop.x(), top, kCaretWidth, m_textHeight),
                          QBrush(style.text, Qt::Dense4Pattern));

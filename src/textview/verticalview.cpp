@@ -157,7 +157,7 @@ void VerticalView::textReset()
 {
     m_caretAtEndFor = {-1, -1};
     m_goalY = -1;
-    endMouseMode();
+    m_controller.endMouseMode();
     m_firstColumn = 0;
     columnsChanged();
     viewport()->update();

@@ -7,6 +7,7 @@
 #include "textview/keycommands.h"
 #include "textview/sharedtext.h"
 #include "textview/tsyneditor.h"
+#include "textview/viewcontroller.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -33,7 +34,9 @@ enum class ClipboardMode;
 // stand upright in their cells, closing punctuation sits in the upper right of its cell, brackets
 // and quotes turn with the text, and Latin text is turned a quarter clockwise (a run of two letters
 // or digits stands upright in one cell).
-class VerticalView : public QAbstractScrollArea, private textview::DocumentWatcher {
+class VerticalView : public QAbstractScrollArea,
+                     private textview::DocumentWatcher,
+                     private textview::ControlledView {
     Q_OBJECT
 public:
     explicit VerticalView(std::shared_ptr<textview::SharedText> text, QWidget *parent = nullptr);
@@ -114,13 +117,7 @@ protected:
 private:
     // A caret position and whether it shows at the foot of the column before a column break
     // rather than at the head of the column that starts there.
-    struct Place {
-        textview::TextPos pos;
-        bool atColumnEnd = false;
-    };
-    // What the left button is doing: nothing, selecting, pressed on the selection (perhaps
-    // the start of a drag), or dragging the selection to a new place.
-    enum class MouseMode { None, Selecting, MaybeDrag, Dragging };
+    using Place = textview::UnitPlace;
 
     // Counts the view's own commands under way: a caret placed by anyone else (another view, a
     // search) is followed by turning to its line.
@@ -146,24 +143,30 @@ private:
 
     // Keys, input methods and the clipboard (verticalviewinput.cpp).
     void runKeyAction(textview::KeyAction action);
-    void runUserCommand(const std::function<void()> &command);
+    void runUserCommand(const std::function<void()> &command) override;
     void publishSelection();
     void moveCaret(Place place, bool extend);
     void caretPlaced(bool atColumnEnd, bool scrollToCaret);
     void edited(bool changed);
     void moveByColumns(int step, bool extend);
-    textview::ClipboardAccess &clipboard() const;
+    textview::ClipboardAccess &clipboard() const override;
 
     // Hit-testing, the mouse and the caret (verticalviewmouse.cpp).
     Place caretPlace() const;
     int columnOfPlace(const Place &place) const;
     Place placeAtColumnY(int column, int y) const;
-    Place placeAtPoint(QPoint point) const;
+    Place placeAtPoint(QPoint point) const override;
+    int outsideWindow(QPoint point) const override;
+    QPoint intoWindow(QPoint point) const override;
+    void scrollByUnits(int units) override;
+    void showCaret(bool atUnitEnd, bool scrollToCaret) override;
+    bool selectsWordAt(QPoint point) const override;
+    void setDragPointer(bool dragging) override;
+    void repaint() override;
     int yInColumn(const Place &place) const;
     QRect caretRect() const;
     QPoint caretMenuPos() const;
     void restartBlink();
-    void endMouseMode();
     void paintCaret(QPainter &painter) const;
 
     std::shared_ptr<textview::SharedText> m_text;
@@ -195,10 +198,6 @@ private:
 
     textview::ClipboardAccess *m_clipboard = nullptr;
     QString m_preedit;
-    MouseMode m_mouseMode = MouseMode::None;
-    QPoint m_pressPoint;
-    QPoint m_lastMousePoint;
-    textview::TextPos m_dropPos;
     textview::CaretBlink m_blink;
-    QBasicTimer m_autoScrollTimer;
+    textview::ViewController m_controller{m_model, *this};
 };

@@ -23,7 +23,7 @@ using textview::TextPos;
 void VerticalView::moveCaret(Place place, bool extend)
 {
     m_model.moveCaret(place.pos, extend);
-    caretPlaced(place.atColumnEnd, true);
+    caretPlaced(place.atUnitEnd, true);
 }
 
 void VerticalView::caretPlaced(bool atColumnEnd, bool scrollToCaret)
@@ -49,7 +49,7 @@ void VerticalView::modelChanged()
 
 void VerticalView::selectionChanged()
 {
-    if (m_ownMoves == 0)
+    if (m_ownMoves == 0 && !m_controller.busy())
         turnToCaretLine();
 }
 
@@ -265,9 +265,7 @@ void VerticalView::moveByColumns(int step, bool extend)
 void VerticalView::keyPressEvent(QKeyEvent *event)
 {
     const OwnMove own(m_ownMoves);
-    if (m_mouseMode == MouseMode::Dragging && event->key() == Qt::Key_Escape) {
-        endMouseMode();
-        viewport()->update();
+    if (m_controller.cancelDrag(event->key())) {
         event->accept();
         return;
     }

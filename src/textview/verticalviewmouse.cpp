@@ -7,10 +7,8 @@
 #include "textview/viewcommands.h"
 
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleHints>
 
 #include <algorithm>
 
@@ -20,7 +18,6 @@ using textview::TextPos;
 namespace {
 
 constexpr int kCaretThickness = 2;
-constexpr int kAutoScrollInterval = 50;
 
 } // namespace
 
@@ -34,7 +31,7 @@ int VerticalView::columnOfPlace(const Place &place) const
 {
     const TextPos pos = place.pos;
     int column = m_layout.columnOfPosition(pos.line, pos.offset);
-    if (place.atColumnEnd && column > m_layout.firstColumnOfLine(pos.line) &&
+    if (place.atUnitEnd && column > m_layout.firstColumnOfLine(pos.line) &&
         m_layout.column(column).start == pos.offset)
         --column;
     return column;
@@ -92,108 +89,62 @@ BufferCoord VerticalView::posFromPoint(QPoint point) const
 
 void VerticalView::mousePressEvent(QMouseEvent *event)
 {
-    const OwnMove own(m_ownMoves);
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint point = event->position().toPoint();
-    m_pressPoint = point;
-    m_lastMousePoint = point;
-    const Place place = placeAtPoint(point);
-    if (event->modifiers().testFlag(Qt::ShiftModifier)) {
-        moveCaret(place, true);
-        m_mouseMode = MouseMode::Selecting;
-    } else if (m_model.hasSelection() && m_model.selBegin() <= place.pos &&
-               place.pos < m_model.selEnd() && !m_model.readOnly()) {
-        // Perhaps the start of a drag; a plain click places the caret on release.
-        m_mouseMode = MouseMode::MaybeDrag;
-    } else {
-        moveCaret(place, false);
-        m_mouseMode = MouseMode::Selecting;
-    }
+    m_controller.mousePress(event->position().toPoint(), event->button(), event->modifiers());
 }
 
 void VerticalView::mouseMoveEvent(QMouseEvent *event)
 {
-    const OwnMove own(m_ownMoves);
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    const QPoint point = event->position().toPoint();
-    m_lastMousePoint = point;
-    switch (m_mouseMode) {
-    case MouseMode::None:
-        return;
-    case MouseMode::Selecting:
-        moveCaret(placeAtPoint(point), true);
-        break;
-    case MouseMode::MaybeDrag:
-        if ((point - m_pressPoint).manhattanLength() <
-            QGuiApplication::styleHints()->startDragDistance())
-            return;
-        m_mouseMode = MouseMode::Dragging;
-        viewport()->setCursor(Qt::DragMoveCursor);
-        Q_FALLTHROUGH();
-    case MouseMode::Dragging:
-        m_dropPos = placeAtPoint(point).pos;
-        viewport()->update();
-        break;
-    }
-    const bool outside = point.x() < 0 || point.x() >= viewport()->width();
-    if (outside && !m_autoScrollTimer.isActive())
-        m_autoScrollTimer.start(kAutoScrollInterval, this);
-    else if (!outside)
-        m_autoScrollTimer.stop();
+    m_controller.mouseMove(event->position().toPoint(), event->buttons());
 }
 
 void VerticalView::mouseReleaseEvent(QMouseEvent *event)
 {
-    const OwnMove own(m_ownMoves);
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::MiddleButton && m_mouseMode == MouseMode::None) {
-        runUserCommand([&] {
-            edited(textview::pasteDesktopSelection(m_model, clipboard(),
-                                                   [&] { moveCaret(placeAtPoint(point), false); }));
-        });
-        return;
-    }
-    if (event->button() != Qt::LeftButton)
-        return;
-    const MouseMode mode = m_mouseMode;
-    endMouseMode();
-    if (mode == MouseMode::Selecting) {
-        publishSelection();
-    } else if (mode == MouseMode::MaybeDrag) {
-        moveCaret(placeAtPoint(point), false);
-    } else if (mode == MouseMode::Dragging) {
-        const TextPos target = placeAtPoint(point).pos;
-        if (target < m_model.selBegin() || m_model.selEnd() < target)
-            edited(m_model.moveSelectionTo(target));
-        else
-            moveCaret({target, false}, false);
-        viewport()->update();
-    }
-}
-
-void VerticalView::endMouseMode()
-{
-    if (m_mouseMode == MouseMode::Dragging)
-        viewport()->setCursor(Qt::IBeamCursor);
-    m_mouseMode = MouseMode::None;
-    m_autoScrollTimer.stop();
+    m_controller.mouseRelease(event->position().toPoint(), event->button());
 }
 
 void VerticalView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const OwnMove own(m_ownMoves);
     if (event->button() != Qt::LeftButton)
         return;
     event->accept();
-    endMouseMode();
-    if (m_document.lineCount() > 0) {
-        m_model.selectWordAt(placeAtPoint(event->position().toPoint()).pos);
-        caretPlaced(false, false);
-        publishSelection();
-    }
+    m_controller.mouseDoubleClick(event->position().toPoint());
     emit dblClick();
+}
+
+// Left of the window lies the text that follows, right of it the text before.
+int VerticalView::outsideWindow(QPoint point) const
+{
+    return point.x() < 0 ? 1 : point.x() >= viewport()->width() ? -1 : 0;
+}
+
+QPoint VerticalView::intoWindow(QPoint point) const
+{
+    return {std::clamp(point.x(), 0, viewport()->width() - 1), point.y()};
+}
+
+void VerticalView::scrollByUnits(int units)
+{
+    setFirstColumn(m_firstColumn + units);
+}
+
+void VerticalView::showCaret(bool atUnitEnd, bool scrollToCaret)
+{
+    caretPlaced(atUnitEnd, scrollToCaret);
+}
+
+bool VerticalView::selectsWordAt(QPoint) const
+{
+    return m_document.lineCount() > 0;
+}
+
+void VerticalView::setDragPointer(bool dragging)
+{
+    viewport()->setCursor(dragging ? Qt::DragMoveCursor : Qt::IBeamCursor);
+}
+
+void VerticalView::repaint()
+{
+    viewport()->update();
 }
 
 void VerticalView::contextMenuEvent(QContextMenuEvent *event)
@@ -232,28 +183,6 @@ void VerticalView::timerEvent(QTimerEvent *event)
     const OwnMove own(m_ownMoves);
     if (m_blink.toggle(*event)) {
         viewport()->update(caretRect().adjusted(-1, -1, 1, 1));
-        return;
-    }
-    if (event->timerId() == m_autoScrollTimer.timerId()) {
-        if (m_mouseMode != MouseMode::Selecting && m_mouseMode != MouseMode::Dragging) {
-            m_autoScrollTimer.stop();
-            return;
-        }
-        // Left of the window lies the text that follows, right of it the text before.
-        const int x = m_lastMousePoint.x();
-        if (x < 0)
-            setFirstColumn(m_firstColumn + 1);
-        else if (x >= viewport()->width())
-            setFirstColumn(m_firstColumn - 1);
-        const QPoint inside(std::clamp(x, 0, viewport()->width() - 1), m_lastMousePoint.y());
-        const Place place = placeAtPoint(inside);
-        if (m_mouseMode == MouseMode::Selecting) {
-            m_model.moveCaret(place.pos, true);
-            m_caretAtEndFor = place.atColumnEnd ? place.pos : TextPos{-1, -1};
-        } else {
-            m_dropPos = place.pos;
-        }
-        viewport()->update();
         return;
     }
     QAbstractScrollArea::timerEvent(event);
@@ -311,9 +240,9 @@ void VerticalView::paintCaret(QPainter &painter) const
         painter.fillRect(caret, ink);
     }
 
-    if (m_mouseMode == MouseMode::Dragging && m_layout.columnCount() > 0) {
+    if (m_controller.dragging() && m_layout.columnCount() > 0) {
         // Where the dragged text would go: a dotted bar across the column.
-        const Place drop{m_dropPos, false};
+        const Place drop{m_controller.dropPos(), false};
         const QRect band = columnRect(columnOfPlace(drop));
         const int y = topMargin() + yInColumn(drop) - kCaretThickness / 2;
         painter.fillRect(QRect(band.left() + (band.width() - m_textHeight) / 2, y, m_textHeight,
