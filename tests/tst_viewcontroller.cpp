@@ -4,11 +4,15 @@
 #include "textview/viewcontroller.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QStyleHints>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,14 +37,19 @@ public:
     bool supportsSelection() const override { return true; }
 };
 
-// A view of one unit per line, kUnit pixels deep, and one byte per kUnit pixels along it;
-// the window shows kWindow units from `first`.
+// A view whose units hold up to `wrap` bytes of a line each, kUnit pixels deep, one byte per
+// kUnit pixels along; the window shows kWindow units from `first`. A place at a wrap shows at
+// the end of the unit before it when asked, as the views do.
 class FakeView : public textview::ControlledView {
 public:
     static constexpr int kUnit = 10;
     static constexpr int kWindow = 2;
 
-    explicit FakeView(textview::EditModel &model) : m_model(model) {}
+    struct Unit {
+        int line, start, end;
+    };
+
+    FakeView(textview::EditModel &model, int wrap) : m_model(model), m_wrap(wrap) {}
 
     textview::ViewController *controller = nullptr;
     FakeClipboard clipboardData;
@@ -49,13 +58,58 @@ public:
     // Whether every caret shown was shown while the controller said it was at work.
     bool shownWhileBusy = true;
     bool atUnitEnd = false;
+    int menus = 0;
+    QString failure;
 
+    std::vector<Unit> units() const
+    {
+        std::vector<Unit> result;
+        const textview::TextDocument &document = m_model.document();
+        for (int line = 0; line < document.lineCount(); ++line) {
+            const int length = document.lineLength(line);
+            int start = 0;
+            do {
+                result.push_back({line, start, std::min(length, start + m_wrap)});
+                start += m_wrap;
+            } while (start < length);
+        }
+        return result;
+    }
+
+    int unitCount() const override { return int(units().size()); }
+    int unitsInWindow() const override { return kWindow; }
+    int unitOf(const UnitPlace &place) const override
+    {
+        const std::vector<Unit> all = units();
+        for (int i = 0; i < int(all.size()); ++i) {
+            const Unit &unit = all[i];
+            const bool lastOfLine = i + 1 == int(all.size()) || all[i + 1].line != unit.line;
+            if (unit.line != place.pos.line || place.pos.offset < unit.start)
+                continue;
+            if (place.pos.offset < unit.end || lastOfLine ||
+                (place.atUnitEnd && place.pos.offset == unit.end))
+                return i;
+        }
+        return 0;
+    }
+    UnitPlace placeAlong(int index, int along) const override
+    {
+        const std::vector<Unit> all = units();
+        const Unit unit = all[index];
+        const int offset =
+            unit.start + std::clamp((along + kUnit / 2) / kUnit, 0, unit.end - unit.start);
+        const bool lastOfLine = index + 1 == int(all.size()) || all[index + 1].line != unit.line;
+        return {{unit.line, offset}, offset == unit.end && !lastOfLine && offset > unit.start};
+    }
+    int alongOf(const UnitPlace &place) const override
+    {
+        return (place.pos.offset - units()[unitOf(place)].start) * kUnit;
+    }
+    UnitPlace caretPlace() const override { return {m_model.caret(), atUnitEnd}; }
     UnitPlace placeAtPoint(QPoint point) const override
     {
-        const int lines = m_model.document().lineCount();
-        const int line = std::clamp(first + point.y() / kUnit, 0, lines - 1);
-        const int offset = std::clamp(point.x() / kUnit, 0, m_model.document().lineLength(line));
-        return {m_model.snapped({line, offset}), false};
+        const int unit = std::clamp(first + point.y() / kUnit, 0, unitCount() - 1);
+        return placeAlong(unit, point.x());
     }
     int outsideWindow(QPoint point) const override
     {
@@ -67,12 +121,13 @@ public:
     }
     void scrollByUnits(int units) override
     {
-        first = std::clamp(first + units, 0, m_model.document().lineCount() - 1);
+        first = std::clamp(first + units, 0, unitCount() - 1);
     }
     void showCaret(bool end, bool) override
     {
         atUnitEnd = end;
         shownWhileBusy = shownWhileBusy && controller->busy();
+        controller->forgetGoal();
     }
     bool selectsWordAt(QPoint point) const override { return point.x() >= 0; }
     void setDragPointer(bool dragging) override { dragPointer = dragging; }
@@ -89,22 +144,26 @@ public:
     {
         return const_cast<FakeClipboard &>(clipboardData);
     }
-
-    QString failure;
+    void requestMenuAtCaret() override { ++menus; }
+    QRect caretBox() const override { return {}; }
+    QFont inputFont() const override { return {}; }
 
 private:
     textview::EditModel &m_model;
+    int m_wrap;
 };
 
 struct Fixture {
     textview::TextDocument document;
     textview::EditModel model{document};
-    FakeView view{model};
-    textview::ViewController controller{model, view};
+    FakeView view;
+    textview::ViewController controller;
 
-    Fixture()
+    explicit Fixture(QList<QByteArray> lines = {"hello world", "second line", "third", "fourth"},
+                     int wrap = 100, textview::TextFlow flow = textview::TextFlow::Rows)
+        : view(model, wrap), controller(model, view, flow)
     {
-        document.setText({{"hello world", "second line", "third", "fourth"}, LineBreak::CR});
+        document.setText({lines, LineBreak::CR});
         view.controller = &controller;
     }
 
@@ -122,10 +181,32 @@ QPoint pointOf(const QString &text)
     return {xy.value(0).toInt(), xy.value(1).toInt()};
 }
 
+// A key from its name, "S+" for Shift and "C+" for Ctrl before it: "C+S+End".
+void pressKey(Fixture &f, const QString &spec)
+{
+    static const QHash<QString, int> keys{{"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+                                          {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+                                          {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+                                          {"PgUp", Qt::Key_PageUp},   {"PgDn", Qt::Key_PageDown},
+                                          {"Del", Qt::Key_Delete},    {"Back", Qt::Key_Backspace},
+                                          {"Return", Qt::Key_Return}, {"Z", Qt::Key_Z},
+                                          {"Y", Qt::Key_Y},           {"Menu", Qt::Key_Menu},
+                                          {"F5", Qt::Key_F5}};
+    Qt::KeyboardModifiers modifiers;
+    QStringList parts = spec.split('+');
+    const QString name = parts.takeLast();
+    for (const QString &part : parts)
+        modifiers |= part == "S" ? Qt::ShiftModifier : Qt::ControlModifier;
+    QVERIFY2(keys.contains(name), qPrintable(name));
+    const QKeyEvent event(QEvent::KeyPress, keys.value(name), modifiers);
+    QVERIFY2(f.controller.keyPress(event) || name == "F5", qPrintable(spec));
+}
+
 // Runs a script of events, `;` between them: "p x,y" press, "sp x,y" press with Shift,
 // "m x,y" move with the button down, "r x,y" release, "mr x,y" middle button release,
 // "d x,y" double-click, "esc" Escape, "tick" a step of the scrolling timer, "first n" the
-// window's first unit, "ro" read-only.
+// window's first unit, "ro" read-only, "at l,o" the caret put at line l, offset o, "k key" a key
+// (see pressKey), "t text" typed text.
 void run(Fixture &f, const QString &script)
 {
     for (const QString &step : script.split(';', Qt::SkipEmptyParts)) {
@@ -150,6 +231,15 @@ void run(Fixture &f, const QString &script)
             f.controller.autoScrollStep();
         else if (verb == "first")
             f.view.first = parts.value(1).toInt();
+        else if (verb == "at") {
+            f.model.moveCaret({point.x(), point.y()}, false);
+            f.view.atUnitEnd = false;
+            f.controller.forgetGoal();
+        } else if (verb == "k")
+            pressKey(f, parts.value(1));
+        else if (verb == "t")
+            QVERIFY(f.controller.keyPress(
+                QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, parts.value(1))));
         else if (verb == "ro")
             f.model.setReadOnly(true);
         else
@@ -162,12 +252,99 @@ void run(Fixture &f, const QString &script)
 class TestViewController : public QObject {
     Q_OBJECT
 private slots:
+    void keys_data();
+    void keys();
     void mouse_data();
     void mouse();
     void dragShowsItsPointerUntilItEnds();
     void scrollingRunsOnlyWhileThePointerIsOutside();
     void middleButtonPastesTheDesktopSelection();
 };
+
+void TestViewController::keys_data()
+{
+    QTest::addColumn<int>("flow");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<QString>("caret");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QString>("text");
+    // Undo steps that bring the text back.
+    QTest::addColumn<int>("undos");
+
+    // Units of six bytes: hello |world|second| line|ab|fourth, two in the window.
+    const int rows = int(textview::TextFlow::Rows);
+    const int columns = int(textview::TextFlow::Columns);
+    const QString original = "hello world|second line|ab|fourth";
+    const auto row = [&](const char *name, int flow, const char *script, const char *anchor,
+                         const char *caret, int first = 0, QString text = {}, int undos = 0) {
+        // A text of one line stands for the first line changed.
+        if (text.isEmpty())
+            text = original;
+        else if (!text.contains('|'))
+            text += "|second line|ab|fourth";
+        QTest::newRow(name) << flow << QString(script) << QString(anchor) << QString(caret) << first
+                            << text << undos;
+    };
+    row("next characters", rows, "k Right; k Right; k Right", "0,3", "0,3");
+    row("characters select with shift", rows, "k S+Right; k S+Right", "0,0", "0,2");
+    row("a move without shift leaves the selection at its end", rows,
+        "at 0,4; k S+Left; k S+Left; k Right", "0,4", "0,4");
+    row("next word", rows, "k C+Right", "0,6", "0,6");
+    row("previous word across a line", rows, "at 1,0; k C+Left", "0,11", "0,11");
+    row("next unit keeps the place along it", rows, "at 0,3; k Down", "0,9", "0,9");
+    row("the goal survives a short unit", rows, "at 1,10; k Down; k Down", "3,4", "3,4");
+    row("the goal goes with a character move", rows, "at 1,10; k Down; k Left; k Down", "3,1",
+        "3,1");
+    row("previous unit from the first goes to its start", rows, "at 0,3; k Up", "0,0", "0,0");
+    row("next unit from the last goes to its end", rows, "at 3,2; k Down", "3,6", "3,6");
+    row("unit end stays on its unit", rows, "k End; k Home", "0,0", "0,0");
+    row("next unit from a unit's end", rows, "k End; k Down", "0,11", "0,11");
+    row("unit end then a character back", rows, "k End; k Left", "0,5", "0,5");
+    row("text end and start", rows, "k C+End; k C+S+Home", "3,6", "0,0");
+    row("scrolling leaves the caret", rows, "at 0,2; k C+Down; k C+Down; k C+Up", "0,2", "0,2", 1);
+    row("a page on", rows, "at 0,3; k PgDn", "1,3", "1,3", 2);
+    row("a page back selects", rows, "first 3; at 2,1; k S+PgUp", "2,1", "1,1", 1);
+    row("typing is one undo step", rows, "t ab; t c", "0,3", "0,3", 0, "abchello world", 1);
+    row("a move ends the typing step", rows, "t ab; k Right; t c", "0,4", "0,4", 0,
+        "abhcello world", 2);
+    row("backspace and delete", rows, "at 0,3; k Back; k Del", "0,2", "0,2", 0, "heo world", 2);
+    row("a new line", rows, "at 1,6; k Return", "2,0", "2,0", 0,
+        "hello world|second| line|ab|fourth", 1);
+    row("typing replaces the selection", rows, "k S+C+Right; t X", "0,1", "0,1", 0, "Xworld", 1);
+    row("undo and redo", rows, "t ab; k C+Z; k C+Y", "0,2", "0,2", 0, "abhello world", 1);
+    row("read-only takes no typing", rows, "ro; t ab; k Back; k Return", "0,0", "0,0");
+    row("columns: down steps by characters", columns, "k Down; k Down; k S+Up", "0,2", "0,1");
+    row("columns: left goes to the next column", columns, "at 0,3; k Left; k Left", "1,3", "1,3");
+    row("columns: right goes back a column", columns, "at 1,3; k Right", "0,9", "0,9");
+    row("columns: ctrl+up and down go by words", columns, "k C+Down; k C+Down; k C+Up", "0,6",
+        "0,6");
+    row("columns: ctrl+left scrolls on", columns, "k C+Left; k C+Left; k C+Right", "0,0", "0,0", 1);
+    row("columns: a page on", columns, "at 0,3; k PgDn", "1,3", "1,3", 2);
+}
+
+void TestViewController::keys()
+{
+    QFETCH(int, flow);
+    QFETCH(QString, script);
+    QFETCH(QString, anchor);
+    QFETCH(QString, caret);
+    QFETCH(int, first);
+    QFETCH(QString, text);
+    QFETCH(int, undos);
+    Fixture f({"hello world", "second line", "ab", "fourth"}, 6, textview::TextFlow(flow));
+    const QString original = f.text();
+    run(f, script);
+    QCOMPARE(posText(f.model.anchor()), anchor);
+    QCOMPARE(posText(f.model.caret()), caret);
+    QCOMPARE(f.view.first, first);
+    QCOMPARE(f.text(), text);
+    QVERIFY(f.view.shownWhileBusy);
+    for (int i = 0; i < undos; ++i)
+        QVERIFY(f.model.undo());
+    QCOMPARE(f.text(), original);
+    QVERIFY(!f.model.canUndo());
+}
 
 void TestViewController::mouse_data()
 {

@@ -11,6 +11,25 @@ Qt::KeyboardModifiers plainModifiers(const QKeyEvent *event)
     return event->modifiers() & ~Qt::KeypadModifier;
 }
 
+// The arrow key of rows that a key of columns stands for.
+int keyOfRows(int key, TextFlow flow)
+{
+    if (flow == TextFlow::Rows)
+        return key;
+    switch (key) {
+    case Qt::Key_Up:
+        return Qt::Key_Left;
+    case Qt::Key_Down:
+        return Qt::Key_Right;
+    case Qt::Key_Left:
+        return Qt::Key_Down;
+    case Qt::Key_Right:
+        return Qt::Key_Up;
+    default:
+        return key;
+    }
+}
+
 } // namespace
 
 QString typedText(const QKeyEvent *event)
@@ -26,7 +45,7 @@ QString typedText(const QKeyEvent *event)
     return text;
 }
 
-KeyAction keyActionOf(const QKeyEvent *event)
+KeyAction keyActionOf(const QKeyEvent *event, TextFlow flow)
 {
     const Qt::KeyboardModifiers modifiers = plainModifiers(event);
     const bool none = modifiers == Qt::NoModifier;
@@ -69,23 +88,23 @@ KeyAction keyActionOf(const QKeyEvent *event)
         return {};
     const bool extend = modifiers.testFlag(Qt::ShiftModifier);
     const bool far = modifiers.testFlag(Qt::ControlModifier);
-    switch (event->key()) {
+    switch (keyOfRows(event->key(), flow)) {
     case Qt::Key_Left:
-        return {far ? K::WordLeft : K::Left, extend};
+        return {far ? K::PrevWord : K::PrevChar, extend};
     case Qt::Key_Right:
-        return {far ? K::WordRight : K::Right, extend};
+        return {far ? K::NextWord : K::NextChar, extend};
     case Qt::Key_Up:
-        return {far ? K::ScrollUp : K::Up, extend};
+        return {far ? K::ScrollBack : K::PrevUnit, extend};
     case Qt::Key_Down:
-        return {far ? K::ScrollDown : K::Down, extend};
+        return {far ? K::ScrollOn : K::NextUnit, extend};
     case Qt::Key_PageUp:
-        return {K::PageUp, extend};
+        return {K::PageBack, extend};
     case Qt::Key_PageDown:
-        return {K::PageDown, extend};
+        return {K::PageOn, extend};
     case Qt::Key_Home:
-        return {far ? K::TextStart : K::RowStart, extend};
+        return {far ? K::TextStart : K::UnitStart, extend};
     case Qt::Key_End:
-        return {far ? K::TextEnd : K::RowEnd, extend};
+        return {far ? K::TextEnd : K::UnitEnd, extend};
     default:
         return {};
     }

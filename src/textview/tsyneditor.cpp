@@ -122,7 +122,7 @@ void TSynEditor::textReset()
     m_linesCopy.clear();
     m_linesCopyValid = false;
     m_caretAtRowEnd = false;
-    m_goalX = -1;
+    m_controller.forgetGoal();
     m_scrollToCaretPending = false;
     m_controller.endMouseMode();
     m_topRow = 1;

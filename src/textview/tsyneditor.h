@@ -220,24 +220,16 @@ private:
 
     // Keys, input methods, the clipboard and the editing menu (tsyneditorinput.cpp).
     textview::TextPos clampedPos(BufferCoord position) const;
-    Place caretPlace() const { return {m_model.caret(), m_caretAtRowEnd}; }
-    // Every caret move and edit ends here: the caret shown at `caret`, scrolled into view when
-    // asked, blinking afresh. Moving or selecting also ends the typing that undo would merge.
-    void moveCaret(Place place, bool extend);
+    Place caretPlace() const override { return {m_model.caret(), m_caretAtRowEnd}; }
     void setSelectionPos(textview::TextPos anchor, textview::TextPos caret);
+    // Every caret move and edit ends here: the model's caret shown, at the row's end when asked,
+    // scrolled into view when asked, blinking afresh.
     void caretPlaced(bool atRowEnd, bool scrollToCaret);
-    // After a command of the model: the caret where the model put it, shown.
-    void edited(bool changed);
     void ensureCaretVisible();
-    void moveByRows(int step, bool extend);
-    void runKeyAction(textview::KeyAction action);
     // Runs one command of the user's (a key, a menu item, the middle button) through the error
     // boundary: any error is reported by clipboardFailed, and a selection the command made goes
     // to the desktop's selection.
     void runUserCommand(const std::function<void()> &command) override;
-    // Puts the selected text on the desktop's selection, where it has one.
-    void publishSelection();
-    void pasteFrom(textview::ClipboardMode mode);
     // Where the menu opened from the keyboard belongs: just below the caret, in the view.
     QPoint caretMenuPos() const;
     textview::ClipboardAccess &clipboard() const override;
@@ -250,6 +242,14 @@ private:
     Place placeAtPoint(QPoint point) const override;
     // The mouse's view of the rows (tsyneditormouse.cpp).
     int outsideWindow(QPoint point) const override;
+    int unitCount() const override;
+    int unitsInWindow() const override;
+    int unitOf(const Place &place) const override;
+    Place placeAlong(int unit, int along) const override;
+    int alongOf(const Place &place) const override;
+    void requestMenuAtCaret() override;
+    QRect caretBox() const override;
+    QFont inputFont() const override;
     QPoint intoWindow(QPoint point) const override;
     void scrollByUnits(int units) override;
     void showCaret(bool atUnitEnd, bool scrollToCaret) override;
@@ -294,14 +294,11 @@ private:
     bool m_caretAtRowEnd = false;
     bool m_rowsPending = false;
     bool m_scrollToCaretPending = false;
-    // Where Up, Down and the page keys aim, in pixels from the text's left edge; -1 to take
-    // the caret's own place.
-    int m_goalX = -1;
     bool m_syncingScrollBar = false;
     bool m_scrollHint = false;
 
     textview::ClipboardAccess *m_clipboard = nullptr;
     QString m_preedit;
     textview::CaretBlink m_blink;
-    textview::ViewController m_controller{m_model, *this};
+    textview::ViewController m_controller{m_model, *this, textview::TextFlow::Rows};
 };

@@ -3,7 +3,6 @@
 // the model put it. Layout and painting live in tsyneditor.cpp; hit-testing, the mouse, the
 // caret's drawing and the scroll hint in tsyneditormouse.cpp.
 
-#include "gbk/codec.h"
 #include "textview/clipboard.h"
 #include "textview/tsyneditor.h"
 #include "textview/viewcommands.h"
@@ -15,13 +14,8 @@
 #include <QMimeData>
 
 #include <algorithm>
-#include <climits>
 
 using textview::ClipboardMode;
-using textview::EditKind;
-using textview::KeyAction;
-using textview::KeyCommand;
-using textview::TextPieces;
 using textview::TextPos;
 
 TextPos TSynEditor::clampedPos(BufferCoord position) const
@@ -69,10 +63,7 @@ void TSynEditor::setSelection(BufferCoord anchor, BufferCoord caret)
 
 void TSynEditor::selectAll()
 {
-    if (m_document.lineCount() == 0)
-        return;
-    m_model.selectAll();
-    caretPlaced(false, true);
+    m_controller.selectAll();
 }
 
 void TSynEditor::setSelectionPos(TextPos anchor, TextPos caret)
@@ -81,27 +72,15 @@ void TSynEditor::setSelectionPos(TextPos anchor, TextPos caret)
     caretPlaced(false, false);
 }
 
-void TSynEditor::moveCaret(Place place, bool extend)
-{
-    m_model.moveCaret(place.pos, extend);
-    caretPlaced(place.atUnitEnd, true);
-}
-
 void TSynEditor::caretPlaced(bool atRowEnd, bool scrollToCaret)
 {
     m_caretAtRowEnd = atRowEnd;
-    m_goalX = -1;
+    m_controller.forgetGoal();
     if (scrollToCaret)
         ensureCaretVisible();
     restartBlink();
     viewport()->update();
     emit caretMoved();
-}
-
-void TSynEditor::edited(bool changed)
-{
-    if (changed)
-        caretPlaced(false, true);
 }
 
 void TSynEditor::ensureCaretVisible()
@@ -122,7 +101,7 @@ void TSynEditor::ensureCaretVisible()
 
 void TSynEditor::deleteSelection()
 {
-    edited(m_model.deleteSelection());
+    m_controller.deleteSelection();
 }
 
 bool TSynEditor::canUndo() const
@@ -145,18 +124,12 @@ bool TSynEditor::canPaste() const
 
 void TSynEditor::undo()
 {
-    if (m_model.undo()) {
-        caretPlaced(false, false);
-        ensureCaretVisible();
-    }
+    m_controller.undo();
 }
 
 void TSynEditor::redo()
 {
-    if (m_model.redo()) {
-        caretPlaced(false, false);
-        ensureCaretVisible();
-    }
+    m_controller.redo();
 }
 
 void TSynEditor::setClipboardAccess(textview::ClipboardAccess *clipboard)
@@ -171,27 +144,17 @@ textview::ClipboardAccess &TSynEditor::clipboard() const
 
 void TSynEditor::copyToClipboard()
 {
-    textview::copySelection(m_model, clipboard());
+    m_controller.copy();
 }
 
 void TSynEditor::cutToClipboard()
 {
-    edited(textview::cutSelection(m_model, clipboard()));
+    m_controller.cut();
 }
 
 void TSynEditor::pasteFromClipboard()
 {
-    pasteFrom(ClipboardMode::Clipboard);
-}
-
-void TSynEditor::pasteFrom(ClipboardMode mode)
-{
-    edited(textview::pasteText(m_model, clipboard(), mode));
-}
-
-void TSynEditor::publishSelection()
-{
-    textview::publishSelection(m_model, clipboard());
+    m_controller.paste();
 }
 
 void TSynEditor::runUserCommand(const std::function<void()> &command)
@@ -236,160 +199,59 @@ bool TSynEditor::event(QEvent *event)
     return QAbstractScrollArea::event(event);
 }
 
-void TSynEditor::runKeyAction(KeyAction action)
-{
-    using K = KeyCommand;
-    const TextPos caret = m_model.caret();
-    switch (action.command) {
-    case K::None:
-        return;
-    case K::Undo:
-        undo();
-        return;
-    case K::Redo:
-        redo();
-        return;
-    case K::Cut:
-        cutToClipboard();
-        return;
-    case K::Copy:
-        copyToClipboard();
-        return;
-    case K::Paste:
-        pasteFromClipboard();
-        return;
-    case K::SelectAll:
-        selectAll();
-        return;
-    case K::DeleteChar:
-    case K::DeleteWord:
-        edited(m_model.deleteNext(action.command == K::DeleteWord));
-        return;
-    case K::BackspaceChar:
-    case K::BackspaceWord:
-        edited(m_model.deletePrevious(action.command == K::BackspaceWord));
-        return;
-    case K::NewLine:
-        edited(m_model.newLine());
-        return;
-    case K::ContextMenu:
-        emit contextMenuRequested(caretMenuPos());
-        return;
-    default:
-        break;
-    }
-
-    if (m_layout.rowCount() == 0)
-        return;
-    const bool extend = action.extend;
-    const int row = displayRowOf(caretPlace());
-    switch (action.command) {
-    case K::Left:
-        if (selAvail() && !extend)
-            moveCaret({m_model.selBegin(), false}, false);
-        else
-            moveCaret({m_model.prevCharPos(caret), false}, extend);
-        return;
-    case K::Right:
-        if (selAvail() && !extend)
-            moveCaret({m_model.selEnd(), false}, false);
-        else
-            moveCaret({m_model.nextCharPos(caret), false}, extend);
-        return;
-    case K::WordLeft:
-        moveCaret({m_model.wordBoundary(caret, -1), false}, extend);
-        return;
-    case K::WordRight:
-        moveCaret({m_model.wordBoundary(caret, 1), false}, extend);
-        return;
-    case K::ScrollUp:
-    case K::ScrollDown:
-        // The text moves by a row; the caret stays where it is.
-        setTopRow(m_topRow + (action.command == K::ScrollUp ? -1 : 1));
-        return;
-    case K::Up:
-    case K::Down:
-        moveByRows(action.command == K::Up ? -1 : 1, extend);
-        return;
-    case K::PageUp:
-    case K::PageDown: {
-        const int page = std::max(1, m_rowsInWindow);
-        const int step = action.command == K::PageUp ? -page : page;
-        setTopRow(m_topRow + step);
-        moveByRows(step, extend);
-        return;
-    }
-    case K::RowStart:
-        moveCaret({{m_layout.row(row).line, m_layout.row(row).start}, false}, extend);
-        return;
-    case K::RowEnd:
-        moveCaret(placeAtRowX(row, INT_MAX / 2), extend);
-        return;
-    case K::TextStart:
-        moveCaret({{0, 0}, false}, extend);
-        return;
-    case K::TextEnd:
-        moveCaret({m_model.textEnd(), false}, extend);
-        return;
-    default:
-        return;
-    }
-}
-
-void TSynEditor::moveByRows(int step, bool extend)
-{
-    const int row = displayRowOf(caretPlace());
-    const int goal = m_goalX >= 0 ? m_goalX : xOnRow(caretPlace());
-    const int target = std::clamp(row + step, 0, m_layout.rowCount() - 1);
-    // Past the first or the last row the caret goes to that row's start or end.
-    Place place = placeAtRowX(target, goal);
-    if (target == row && step < 0)
-        place = {{place.pos.line, m_layout.row(row).start}, false};
-    else if (target == row && step > 0)
-        place = placeAtRowX(row, INT_MAX / 2);
-    moveCaret(place, extend);
-    m_goalX = goal;
-}
-
 void TSynEditor::keyPressEvent(QKeyEvent *event)
 {
-    if (m_controller.cancelDrag(event->key()))
-        return;
-    const KeyAction action = textview::keyActionOf(event);
-    if (action.command != KeyCommand::None) {
-        event->accept();
-        runUserCommand([&] { runKeyAction(action); });
-        return;
-    }
-    const QString text = textview::typedText(event);
-    if (!text.isEmpty()) {
-        edited(m_model.insert({gbk::fromUnicode(text)}, EditKind::Typing));
-        event->accept();
-        return;
-    }
-    event->ignore();
+    event->setAccepted(m_controller.keyPress(*event));
 }
 
 void TSynEditor::inputMethodEvent(QInputMethodEvent *event)
 {
-    const std::optional<bool> changed = textview::applyInputMethodEvent(m_model, *event, m_preedit);
-    if (!changed)
-        return;
-    edited(*changed);
-    viewport()->update();
+    m_controller.inputMethod(*event, m_preedit);
 }
 
 QVariant TSynEditor::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    switch (query) {
-    case Qt::ImCursorRectangle:
-        return caretRect().translated(viewport()->pos());
-    case Qt::ImFont:
-        return m_renderer.style.font;
-    default:
-        break;
-    }
-    if (std::optional<QVariant> answer = textview::inputMethodAnswer(query, m_model, m_document))
+    if (std::optional<QVariant> answer = m_controller.inputMethodQuery(query))
         return *answer;
     return QAbstractScrollArea::inputMethodQuery(query);
+}
+
+int TSynEditor::unitCount() const
+{
+    return m_layout.rowCount();
+}
+
+int TSynEditor::unitsInWindow() const
+{
+    return m_rowsInWindow;
+}
+
+int TSynEditor::unitOf(const Place &place) const
+{
+    return displayRowOf(place);
+}
+
+TSynEditor::Place TSynEditor::placeAlong(int unit, int along) const
+{
+    return placeAtRowX(unit, along);
+}
+
+int TSynEditor::alongOf(const Place &place) const
+{
+    return xOnRow(place);
+}
+
+void TSynEditor::requestMenuAtCaret()
+{
+    emit contextMenuRequested(caretMenuPos());
+}
+
+QRect TSynEditor::caretBox() const
+{
+    return caretRect().translated(viewport()->pos());
+}
+
+QFont TSynEditor::inputFont() const
+{
+    return m_renderer.style.font;
 }

@@ -156,7 +156,7 @@ void VerticalView::changeEvent(QEvent *event)
 void VerticalView::textReset()
 {
     m_caretAtEndFor = {-1, -1};
-    m_goalY = -1;
+    m_controller.forgetGoal();
     m_controller.endMouseMode();
     m_firstColumn = 0;
     columnsChanged();

@@ -119,15 +119,8 @@ private:
     // rather than at the head of the column that starts there.
     using Place = textview::UnitPlace;
 
-    // Counts the view's own commands under way: a caret placed by anyone else (another view, a
-    // search) is followed by turning to its line.
-    struct OwnMove {
-        explicit OwnMove(int &count) : m_count(count) { ++m_count; }
-        ~OwnMove() { --m_count; }
-        OwnMove(const OwnMove &) = delete;
-        OwnMove &operator=(const OwnMove &) = delete;
-        int &m_count;
-    };
+    // A caret placed by anyone but this view's controller (another view, a search) is
+    // followed by turning to its line.
     void selectionChanged();
 
     // Layout, scrolling and painting (verticalview.cpp).
@@ -142,21 +135,24 @@ private:
     int topMargin() const { return m_byteHeight; }
 
     // Keys, input methods and the clipboard (verticalviewinput.cpp).
-    void runKeyAction(textview::KeyAction action);
     void runUserCommand(const std::function<void()> &command) override;
-    void publishSelection();
-    void moveCaret(Place place, bool extend);
     void caretPlaced(bool atColumnEnd, bool scrollToCaret);
-    void edited(bool changed);
-    void moveByColumns(int step, bool extend);
     textview::ClipboardAccess &clipboard() const override;
 
     // Hit-testing, the mouse and the caret (verticalviewmouse.cpp).
-    Place caretPlace() const;
+    Place caretPlace() const override;
     int columnOfPlace(const Place &place) const;
     Place placeAtColumnY(int column, int y) const;
     Place placeAtPoint(QPoint point) const override;
     int outsideWindow(QPoint point) const override;
+    int unitCount() const override;
+    int unitsInWindow() const override;
+    int unitOf(const Place &place) const override;
+    Place placeAlong(int unit, int along) const override;
+    int alongOf(const Place &place) const override;
+    void requestMenuAtCaret() override;
+    QRect caretBox() const override;
+    QFont inputFont() const override;
     QPoint intoWindow(QPoint point) const override;
     void scrollByUnits(int units) override;
     void showCaret(bool atUnitEnd, bool scrollToCaret) override;
@@ -191,13 +187,9 @@ private:
     // The caret stands at the foot of the column before a break: the model keeps no such
     // thing, so the view remembers it for the model's caret it was set with.
     textview::TextPos m_caretAtEndFor{-1, -1};
-    // Where Left, Right and the page keys aim, in pixels from the column's top; -1 to take the
-    // caret's own place.
-    int m_goalY = -1;
-    int m_ownMoves = 0;
 
     textview::ClipboardAccess *m_clipboard = nullptr;
     QString m_preedit;
     textview::CaretBlink m_blink;
-    textview::ViewController m_controller{m_model, *this};
+    textview::ViewController m_controller{m_model, *this, textview::TextFlow::Columns};
 };

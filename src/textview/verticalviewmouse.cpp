@@ -180,7 +180,6 @@ void VerticalView::restartBlink()
 
 void VerticalView::timerEvent(QTimerEvent *event)
 {
-    const OwnMove own(m_ownMoves);
     if (m_blink.toggle(*event)) {
         viewport()->update(caretRect().adjusted(-1, -1, 1, 1));
         return;

@@ -1,11 +1,19 @@
 #pragma once
 
 #include "textmodel/editmodel.h"
+#include "textview/keycommands.h"
 
+#include <QFont>
 #include <QPoint>
+#include <QRect>
 #include <QTimer>
+#include <QVariant>
 
 #include <functional>
+#include <optional>
+
+class QInputMethodEvent;
+class QKeyEvent;
 
 namespace textview {
 
@@ -22,6 +30,18 @@ struct UnitPlace {
 // counted from 0 in text order) and its few screen-side acts. Points are in viewport pixels.
 class ControlledView {
 public:
+    virtual int unitCount() const = 0;
+    // Whole units the window shows.
+    virtual int unitsInWindow() const = 0;
+    // The unit that shows a place.
+    virtual int unitOf(const UnitPlace &place) const = 0;
+    // The place nearest to `along` pixels from the start of `unit`; a point on either half of a
+    // character goes to that side of it.
+    virtual UnitPlace placeAlong(int unit, int along) const = 0;
+    // Pixels from the start of its unit to a place.
+    virtual int alongOf(const UnitPlace &place) const = 0;
+    // The caret with the side of a wrap it shows on.
+    virtual UnitPlace caretPlace() const = 0;
     // The place nearest to a point, in the unit under it (the first or last unit past the ends).
     virtual UnitPlace placeAtPoint(QPoint point) const = 0;
     // Where a point lies against the window in text order: -1 before the units in sight, 1 after
@@ -42,21 +62,48 @@ public:
     // Runs a command of the user's through the view's error boundary.
     virtual void runUserCommand(const std::function<void()> &command) = 0;
     virtual ClipboardAccess &clipboard() const = 0;
+    // The editing menu asked for from the keyboard, to open just below the caret.
+    virtual void requestMenuAtCaret() = 0;
+    // The caret's box in the widget's coordinates, for an input method.
+    virtual QRect caretBox() const = 0;
+    virtual QFont inputFont() const = 0;
 
 protected:
     ~ControlledView() = default;
 };
 
-// The input of a view, whichever way its text runs: the mouse (selecting, a word on a
-// double-click, dragging the selection with Escape to cancel, scrolling while the pointer is
-// out of the window, pasting the desktop's selection with the middle button). Every command runs
-// in the editing model; the view then shows the caret where the model put it.
+// The input of a view, whichever way its text runs: the keys, input methods, the editing
+// commands, and the mouse (selecting, a word on a double-click, dragging the selection with
+// Escape to cancel, scrolling while the pointer is out of the window, pasting the desktop's
+// selection with the middle button). Every command runs in the editing model; the view then
+// shows the caret where the model put it. Moving across units keeps the caret at its place
+// along them (the goal), until it is placed otherwise.
 class ViewController {
 public:
     enum class MouseMode { None, Selecting, MaybeDrag, Dragging };
     static constexpr int kAutoScrollInterval = 50;
 
-    ViewController(EditModel &model, ControlledView &view);
+    ViewController(EditModel &model, ControlledView &view, TextFlow flow);
+
+    // A key: true when the view took it. Typed text goes in as typing, which undo takes back
+    // in one step with the typing next to it.
+    bool keyPress(const QKeyEvent &event);
+    void runKeyAction(KeyAction action);
+    // Input methods: the composed text in `preedit` until it is committed.
+    void inputMethod(QInputMethodEvent &event, QString &preedit);
+    std::optional<QVariant> inputMethodQuery(Qt::InputMethodQuery query) const;
+
+    // One undo step each; cut, paste and delete do nothing when the text is read-only.
+    // Clipboard failures throw ClipboardError.
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void deleteSelection();
+    void selectAll();
+    // The caret was placed other than across units: the next unit move aims at its own place.
+    void forgetGoal() { m_goal = -1; }
 
     void mousePress(QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void mouseMove(QPoint point, Qt::MouseButtons buttons);
@@ -86,6 +133,8 @@ public:
     void publishSelection();
 
 private:
+    void moveByUnits(int step, bool extend);
+
     struct Busy {
         explicit Busy(int &count) : m_count(count) { ++m_count; }
         ~Busy() { --m_count; }
@@ -96,6 +145,9 @@ private:
 
     EditModel &m_model;
     ControlledView &m_view;
+    TextFlow m_flow;
+    // Where moves across units aim, in pixels along the unit; -1 for the caret's own place.
+    int m_goal = -1;
     MouseMode m_mode = MouseMode::None;
     QPoint m_pressPoint;
     QPoint m_lastPoint;
