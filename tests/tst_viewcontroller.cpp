@@ -131,7 +131,7 @@ public:
     }
     bool selectsWordAt(QPoint point) const override { return point.x() >= 0; }
     void setDragPointer(bool dragging) override { dragPointer = dragging; }
-    void repaint() override {}
+    void updateView() override {}
     void runUserCommand(const std::function<void()> &command) override
     {
         try {

@@ -40,20 +40,13 @@ TSynEditor::TSynEditor(QWidget *parent)
 {}
 
 TSynEditor::TSynEditor(std::shared_ptr<textview::SharedText> text, QWidget *parent)
-    : QAbstractScrollArea(parent), m_text(std::move(text)), m_document(m_text->document()),
-      m_model(m_text->model()), m_layout(m_document)
+    : TextWidget(std::move(text), textview::TextFlow::Rows, parent), m_layout(m_document)
 {
-    setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Always there, so that the text width, and with it the wrapping, never depends on
     // whether the text is longer than the window.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBar(new RowScrollBar(this));
-    setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    viewport()->setAutoFillBackground(false);
-    viewport()->setCursor(Qt::IBeamCursor);
-    setAttribute(Qt::WA_InputMethodEnabled);
     verticalScrollBar()->setSingleStep(1);
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] {
         m_scrollHint = true;

@@ -9,7 +9,7 @@
 #include "textview/rowrenderer.h"
 #include "textview/sharedtext.h"
 #include "textview/tcolor.h"
-#include "textview/viewcontroller.h"
+#include "textview/textwidget.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -44,9 +44,7 @@ enum class ClipboardMode;
 // text area; the view scrolls vertically by whole rows. The text is edited in bytes: typed and
 // pasted Unicode text is turned into GBK as it comes in, and the caret never stands inside a
 // double-byte character.
-class TSynEditor : public QAbstractScrollArea,
-                   private textview::DocumentWatcher,
-                   private textview::ControlledView {
+class TSynEditor : public textview::TextWidget, private textview::DocumentWatcher {
     Q_OBJECT
 public:
     // A view of a text of its own, or of `text`, which other views may show too.
@@ -55,7 +53,6 @@ public:
     ~TSynEditor() override;
 
     // The text with its caret, marks and look, as every view of it shares them.
-    textview::SharedText &text() const { return *m_text; }
     std::shared_ptr<textview::SharedText> sharedText() const { return m_text; }
 
     // The text the view shows and edits. Replacing the whole text (reset, set, assign, clear)
@@ -120,22 +117,12 @@ public:
     void setSelection(BufferCoord anchor, BufferCoord caret);
     void selectAll();
 
-    // One undo step each. Cut, paste and delete do nothing in a read-only view; clipboard
-    // failures throw textview::ClipboardError with the message for the user, leaving the text
-    // unchanged. From the view's own keys, its menu and the middle button such a failure, or
-    // any other error of the command, is reported by clipboardFailed instead.
-    void cutToClipboard();
-    void copyToClipboard();
-    void pasteFromClipboard();
+    // One undo step, like the editing commands every view has: nothing in a read-only view.
     void deleteSelection();
     bool canUndo() const;
     bool canRedo() const;
     // Whether a paste would act: an editable view and text on the clipboard.
     bool canPaste() const;
-    void undo();
-    void redo();
-    // The clipboard the view works with; nullptr for the system's.
-    void setClipboardAccess(textview::ClipboardAccess *clipboard);
 
     // Adds the editing commands to a menu that the window draws: 撤销, 重做, 剪切, 复制, 粘贴, 删除
     // and 全选, each enabled only when it can act now and running what its key runs.
@@ -180,14 +167,6 @@ public:
     }
 
 signals:
-    void dblClick();
-    // A command from the keyboard, the menu or the mouse failed (mostly a cut, copy or paste the
-    // clipboard refused; any error, memory running out included); `message` is the text for the
-    // user.
-    void clipboardFailed(const QString &message);
-    // The user asked for the editing menu: a right click, the Menu key or Shift+F10. The menu
-    // belongs at globalPos, under the mouse or just below the caret.
-    void contextMenuRequested(const QPoint &globalPos);
     // The text changed: an edit, or the whole text replaced.
     void textChanged();
     // The caret or the selection was placed: a key, the mouse, an edit, or a call from outside
@@ -197,23 +176,11 @@ signals:
     void findMarksChanged();
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     using Place = textview::UnitPlace;
@@ -226,13 +193,6 @@ private:
     // scrolled into view when asked, blinking afresh.
     void caretPlaced(bool atRowEnd, bool scrollToCaret);
     void ensureCaretVisible();
-    // Runs one command of the user's (a key, a menu item, the middle button) through the error
-    // boundary: any error is reported by clipboardFailed, and a selection the command made goes
-    // to the desktop's selection.
-    void runUserCommand(const std::function<void()> &command) override;
-    // Where the menu opened from the keyboard belongs: just below the caret, in the view.
-    QPoint caretMenuPos() const;
-    textview::ClipboardAccess &clipboard() const override;
 
     // Hit-testing, the caret's drawing and the scroll hint (tsyneditormouse.cpp).
     int displayRowOf(const Place &place) const;
@@ -247,19 +207,14 @@ private:
     int unitOf(const Place &place) const override;
     Place placeAlong(int unit, int along) const override;
     int alongOf(const Place &place) const override;
-    void requestMenuAtCaret() override;
-    QRect caretBox() const override;
     QFont inputFont() const override;
     QPoint intoWindow(QPoint point) const override;
     void scrollByUnits(int units) override;
     void showCaret(bool atUnitEnd, bool scrollToCaret) override;
     bool selectsWordAt(QPoint point) const override;
-    void setDragPointer(bool dragging) override;
-    void repaint() override;
     int xOnRow(const Place &place) const;
-    void restartBlink();
     void paintCaretAndHints(QPainter &painter);
-    QRect caretRect() const;
+    QRect caretRect() const override;
 
     void textReset() override;
     void linesReplaced(int first, int removed, int inserted) override;
@@ -276,11 +231,8 @@ private:
     void updateScrollBar();
     void updateColors();
 
-    std::shared_ptr<textview::SharedText> m_text;
-    textview::TextDocument &m_document;
     mutable QList<QByteArray> m_linesCopy;
     mutable bool m_linesCopyValid = false;
-    textview::EditModel &m_model;
     textview::RowLayout m_layout;
     // The text's find marks, the first layer the rows draw.
     textview::FindMarkLayer m_findMarkLayer{m_text->findMarks(), QColor(kFindMarkColor)};
@@ -296,9 +248,4 @@ private:
     bool m_scrollToCaretPending = false;
     bool m_syncingScrollBar = false;
     bool m_scrollHint = false;
-
-    textview::ClipboardAccess *m_clipboard = nullptr;
-    QString m_preedit;
-    textview::CaretBlink m_blink;
-    textview::ViewController m_controller{m_model, *this, textview::TextFlow::Rows};
 };

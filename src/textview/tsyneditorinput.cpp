@@ -122,47 +122,6 @@ bool TSynEditor::canPaste() const
     return data && textview::offersText(*data);
 }
 
-void TSynEditor::undo()
-{
-    m_controller.undo();
-}
-
-void TSynEditor::redo()
-{
-    m_controller.redo();
-}
-
-void TSynEditor::setClipboardAccess(textview::ClipboardAccess *clipboard)
-{
-    m_clipboard = clipboard;
-}
-
-textview::ClipboardAccess &TSynEditor::clipboard() const
-{
-    return m_clipboard ? *m_clipboard : textview::ClipboardAccess::system();
-}
-
-void TSynEditor::copyToClipboard()
-{
-    m_controller.copy();
-}
-
-void TSynEditor::cutToClipboard()
-{
-    m_controller.cut();
-}
-
-void TSynEditor::pasteFromClipboard()
-{
-    m_controller.paste();
-}
-
-void TSynEditor::runUserCommand(const std::function<void()> &command)
-{
-    textview::runUserCommand(m_model, clipboard(), command,
-                             [this](const QString &message) { emit clipboardFailed(message); });
-}
-
 void TSynEditor::addEditActions(QMenu &menu)
 {
     const bool readOnly = m_model.readOnly();
@@ -190,32 +149,6 @@ void TSynEditor::addEditActions(QMenu &menu)
     }
 }
 
-bool TSynEditor::event(QEvent *event)
-{
-    if (textview::isKeyTakenFromShortcuts(*event)) {
-        event->accept();
-        return true;
-    }
-    return QAbstractScrollArea::event(event);
-}
-
-void TSynEditor::keyPressEvent(QKeyEvent *event)
-{
-    event->setAccepted(m_controller.keyPress(*event));
-}
-
-void TSynEditor::inputMethodEvent(QInputMethodEvent *event)
-{
-    m_controller.inputMethod(*event, m_preedit);
-}
-
-QVariant TSynEditor::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    if (std::optional<QVariant> answer = m_controller.inputMethodQuery(query))
-        return *answer;
-    return QAbstractScrollArea::inputMethodQuery(query);
-}
-
 int TSynEditor::unitCount() const
 {
     return m_layout.rowCount();
@@ -239,16 +172,6 @@ TSynEditor::Place TSynEditor::placeAlong(int unit, int along) const
 int TSynEditor::alongOf(const Place &place) const
 {
     return xOnRow(place);
-}
-
-void TSynEditor::requestMenuAtCaret()
-{
-    emit contextMenuRequested(caretMenuPos());
-}
-
-QRect TSynEditor::caretBox() const
-{
-    return caretRect().translated(viewport()->pos());
 }
 
 QFont TSynEditor::inputFont() const

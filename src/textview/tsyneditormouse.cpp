@@ -86,29 +86,6 @@ BufferCoord TSynEditor::posFromPoint(QPoint point) const
     const TextPos pos = placeAtPoint(point).pos;
     return {pos.line + 1, pos.offset + 1};
 }
-void TSynEditor::mousePressEvent(QMouseEvent *event)
-{
-    m_controller.mousePress(event->position().toPoint(), event->button(), event->modifiers());
-}
-
-void TSynEditor::mouseMoveEvent(QMouseEvent *event)
-{
-    m_controller.mouseMove(event->position().toPoint(), event->buttons());
-}
-
-void TSynEditor::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_controller.mouseRelease(event->position().toPoint(), event->button());
-}
-
-void TSynEditor::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    event->accept();
-    m_controller.mouseDoubleClick(event->position().toPoint());
-    emit dblClick();
-}
 
 int TSynEditor::outsideWindow(QPoint point) const
 {
@@ -136,56 +113,6 @@ bool TSynEditor::selectsWordAt(QPoint point) const
     return point.x() >= RowRenderer::kLeftMargin;
 }
 
-void TSynEditor::setDragPointer(bool dragging)
-{
-    viewport()->setCursor(dragging ? Qt::DragMoveCursor : Qt::IBeamCursor);
-}
-
-void TSynEditor::repaint()
-{
-    viewport()->update();
-}
-
-void TSynEditor::contextMenuEvent(QContextMenuEvent *event)
-{
-    event->accept();
-    // A menu asked for from the keyboard (the desktop turns the Menu key into this event)
-    // belongs at the caret, wherever the mouse is.
-    emit contextMenuRequested(event->reason() == QContextMenuEvent::Keyboard ? caretMenuPos()
-                                                                             : event->globalPos());
-}
-
-QPoint TSynEditor::caretMenuPos() const
-{
-    return textview::menuPosBelowCaret(caretRect(), *viewport());
-}
-void TSynEditor::focusInEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    restartBlink();
-}
-
-void TSynEditor::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    m_blink.stop();
-    viewport()->update();
-}
-
-void TSynEditor::restartBlink()
-{
-    m_blink.restart(this, hasFocus());
-    viewport()->update(caretRect().adjusted(-1, 0, 1, 0));
-}
-
-void TSynEditor::timerEvent(QTimerEvent *event)
-{
-    if (m_blink.toggle(*event)) {
-        viewport()->update(caretRect().adjusted(-1, 0, 1, 0));
-        return;
-    }
-    QAbstractScrollArea::timerEvent(event);
-}
 QRect TSynEditor::caretRect() const
 {
     if (m_layout.rowCount() == 0)

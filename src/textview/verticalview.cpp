@@ -24,20 +24,13 @@ constexpr int kRightMargin = textview::ColumnRenderer::kRightMargin;
 } // namespace
 
 VerticalView::VerticalView(std::shared_ptr<textview::SharedText> text, QWidget *parent)
-    : QAbstractScrollArea(parent), m_text(std::move(text)), m_document(m_text->document()),
-      m_model(m_text->model()), m_layout(m_document)
+    : TextWidget(std::move(text), textview::TextFlow::Columns, parent), m_layout(m_document)
 {
-    setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Always there, so that the column height never depends on whether the text is longer
     // than the window.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     horizontalScrollBar()->setSingleStep(1);
-    setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    viewport()->setAutoFillBackground(false);
-    viewport()->setCursor(Qt::IBeamCursor);
-    setAttribute(Qt::WA_InputMethodEnabled);
     // After the layout, which follows the document itself.
     m_document.addWatcher(this);
     connect(m_text.get(), &textview::SharedText::findMarksChanged, viewport(),

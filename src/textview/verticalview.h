@@ -6,8 +6,8 @@
 #include "textview/faceglyphs.h"
 #include "textview/keycommands.h"
 #include "textview/sharedtext.h"
+#include "textview/textwidget.h"
 #include "textview/tsyneditor.h"
-#include "textview/viewcontroller.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -34,15 +34,11 @@ enum class ClipboardMode;
 // stand upright in their cells, closing punctuation sits in the upper right of its cell, brackets
 // and quotes turn with the text, and Latin text is turned a quarter clockwise (a run of two letters
 // or digits stands upright in one cell).
-class VerticalView : public QAbstractScrollArea,
-                     private textview::DocumentWatcher,
-                     private textview::ControlledView {
+class VerticalView : public textview::TextWidget, private textview::DocumentWatcher {
     Q_OBJECT
 public:
     explicit VerticalView(std::shared_ptr<textview::SharedText> text, QWidget *parent = nullptr);
     ~VerticalView() override;
-
-    textview::SharedText &text() const { return *m_text; }
 
     // Pixels from one column to the next: the row height of the look's spacing rule.
     int columnPitch() const { return m_pitch; }
@@ -69,17 +65,6 @@ public:
     // Scrolls the caret's column into the window.
     void ensureCaretVisible();
 
-    // One undo step each, through the editing model. Clipboard failures throw
-    // textview::ClipboardError; from the view's own keys they, and any other error of the
-    // command, are reported by clipboardFailed.
-    void cutToClipboard();
-    void copyToClipboard();
-    void pasteFromClipboard();
-    void undo();
-    void redo();
-    // The clipboard the view works with; nullptr for the system's.
-    void setClipboardAccess(textview::ClipboardAccess *clipboard);
-
     // Shows the caret and scrolls it into the window.
     void modelChanged();
     // What the view does when a caret is placed by anyone else (a poem chosen, a match found,
@@ -88,30 +73,12 @@ public:
     // line towards its top.
     void turnToCaretLine();
 
-signals:
-    void dblClick();
-    void clipboardFailed(const QString &message);
-    // A right click, the Menu key or Shift+F10: the editing menu belongs at globalPos.
-    void contextMenuRequested(const QPoint &globalPos);
-
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -134,10 +101,9 @@ private:
     void linesReplaced(int first, int removed, int inserted) override;
     int topMargin() const { return m_byteHeight; }
 
-    // Keys, input methods and the clipboard (verticalviewinput.cpp).
-    void runUserCommand(const std::function<void()> &command) override;
+    // Showing and following the caret, and the columns as the input controller asks for them
+    // (verticalviewinput.cpp).
     void caretPlaced(bool atColumnEnd, bool scrollToCaret);
-    textview::ClipboardAccess &clipboard() const override;
 
     // Hit-testing, the mouse and the caret (verticalviewmouse.cpp).
     Place caretPlace() const override;
@@ -150,24 +116,15 @@ private:
     int unitOf(const Place &place) const override;
     Place placeAlong(int unit, int along) const override;
     int alongOf(const Place &place) const override;
-    void requestMenuAtCaret() override;
-    QRect caretBox() const override;
     QFont inputFont() const override;
     QPoint intoWindow(QPoint point) const override;
     void scrollByUnits(int units) override;
     void showCaret(bool atUnitEnd, bool scrollToCaret) override;
     bool selectsWordAt(QPoint point) const override;
-    void setDragPointer(bool dragging) override;
-    void repaint() override;
     int yInColumn(const Place &place) const;
-    QRect caretRect() const;
-    QPoint caretMenuPos() const;
-    void restartBlink();
+    QRect caretRect() const override;
     void paintCaret(QPainter &painter) const;
 
-    std::shared_ptr<textview::SharedText> m_text;
-    textview::TextDocument &m_document;
-    textview::EditModel &m_model;
     textview::ColumnLayout m_layout;
 
     // The text's find marks, the first layer the columns draw.
@@ -187,9 +144,4 @@ private:
     // The caret stands at the foot of the column before a break: the model keeps no such
     // thing, so the view remembers it for the model's caret it was set with.
     textview::TextPos m_caretAtEndFor{-1, -1};
-
-    textview::ClipboardAccess *m_clipboard = nullptr;
-    QString m_preedit;
-    textview::CaretBlink m_blink;
-    textview::ViewController m_controller{m_model, *this, textview::TextFlow::Columns};
 };

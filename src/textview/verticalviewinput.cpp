@@ -61,73 +61,6 @@ void VerticalView::ensureCaretVisible()
         setFirstColumn(column - window + 1);
 }
 
-void VerticalView::setClipboardAccess(textview::ClipboardAccess *clipboard)
-{
-    m_clipboard = clipboard;
-}
-
-textview::ClipboardAccess &VerticalView::clipboard() const
-{
-    return m_clipboard ? *m_clipboard : textview::ClipboardAccess::system();
-}
-
-void VerticalView::copyToClipboard()
-{
-    m_controller.copy();
-}
-
-void VerticalView::cutToClipboard()
-{
-    m_controller.cut();
-}
-
-void VerticalView::pasteFromClipboard()
-{
-    m_controller.paste();
-}
-
-void VerticalView::undo()
-{
-    m_controller.undo();
-}
-
-void VerticalView::redo()
-{
-    m_controller.redo();
-}
-
-void VerticalView::runUserCommand(const std::function<void()> &command)
-{
-    textview::runUserCommand(m_model, clipboard(), command,
-                             [this](const QString &message) { emit clipboardFailed(message); });
-}
-
-bool VerticalView::event(QEvent *event)
-{
-    if (textview::isKeyTakenFromShortcuts(*event)) {
-        event->accept();
-        return true;
-    }
-    return QAbstractScrollArea::event(event);
-}
-
-void VerticalView::keyPressEvent(QKeyEvent *event)
-{
-    event->setAccepted(m_controller.keyPress(*event));
-}
-
-void VerticalView::inputMethodEvent(QInputMethodEvent *event)
-{
-    m_controller.inputMethod(*event, m_preedit);
-}
-
-QVariant VerticalView::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    if (std::optional<QVariant> answer = m_controller.inputMethodQuery(query))
-        return *answer;
-    return QAbstractScrollArea::inputMethodQuery(query);
-}
-
 int VerticalView::unitCount() const
 {
     return m_layout.columnCount();
@@ -151,16 +84,6 @@ VerticalView::Place VerticalView::placeAlong(int unit, int along) const
 int VerticalView::alongOf(const Place &place) const
 {
     return yInColumn(place);
-}
-
-void VerticalView::requestMenuAtCaret()
-{
-    emit contextMenuRequested(caretMenuPos());
-}
-
-QRect VerticalView::caretBox() const
-{
-    return caretRect().translated(viewport()->pos());
 }
 
 QFont VerticalView::inputFont() const

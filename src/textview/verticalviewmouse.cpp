@@ -87,30 +87,6 @@ BufferCoord VerticalView::posFromPoint(QPoint point) const
     return {pos.line + 1, pos.offset + 1};
 }
 
-void VerticalView::mousePressEvent(QMouseEvent *event)
-{
-    m_controller.mousePress(event->position().toPoint(), event->button(), event->modifiers());
-}
-
-void VerticalView::mouseMoveEvent(QMouseEvent *event)
-{
-    m_controller.mouseMove(event->position().toPoint(), event->buttons());
-}
-
-void VerticalView::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_controller.mouseRelease(event->position().toPoint(), event->button());
-}
-
-void VerticalView::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    event->accept();
-    m_controller.mouseDoubleClick(event->position().toPoint());
-    emit dblClick();
-}
-
 // Left of the window lies the text that follows, right of it the text before.
 int VerticalView::outsideWindow(QPoint point) const
 {
@@ -135,56 +111,6 @@ void VerticalView::showCaret(bool atUnitEnd, bool scrollToCaret)
 bool VerticalView::selectsWordAt(QPoint) const
 {
     return m_document.lineCount() > 0;
-}
-
-void VerticalView::setDragPointer(bool dragging)
-{
-    viewport()->setCursor(dragging ? Qt::DragMoveCursor : Qt::IBeamCursor);
-}
-
-void VerticalView::repaint()
-{
-    viewport()->update();
-}
-
-void VerticalView::contextMenuEvent(QContextMenuEvent *event)
-{
-    event->accept();
-    emit contextMenuRequested(event->reason() == QContextMenuEvent::Keyboard ? caretMenuPos()
-                                                                             : event->globalPos());
-}
-
-QPoint VerticalView::caretMenuPos() const
-{
-    return textview::menuPosBelowCaret(caretRect(), *viewport());
-}
-
-void VerticalView::focusInEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    restartBlink();
-}
-
-void VerticalView::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    m_blink.stop();
-    viewport()->update();
-}
-
-void VerticalView::restartBlink()
-{
-    m_blink.restart(this, hasFocus());
-    viewport()->update(caretRect().adjusted(-1, -1, 1, 1));
-}
-
-void VerticalView::timerEvent(QTimerEvent *event)
-{
-    if (m_blink.toggle(*event)) {
-        viewport()->update(caretRect().adjusted(-1, -1, 1, 1));
-        return;
-    }
-    QAbstractScrollArea::timerEvent(event);
 }
 
 QRect VerticalView::caretRect() const

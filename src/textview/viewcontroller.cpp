@@ -177,7 +177,7 @@ void ViewController::inputMethod(QInputMethodEvent &event, QString &preedit)
     if (!changed)
         return;
     edited(*changed);
-    m_view.repaint();
+    m_view.updateView();
 }
 
 std::optional<QVariant> ViewController::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -281,7 +281,7 @@ void ViewController::mouseMove(QPoint point, Qt::MouseButtons buttons)
         Q_FALLTHROUGH();
     case MouseMode::Dragging:
         m_dropPos = m_view.placeAtPoint(point).pos;
-        m_view.repaint();
+        m_view.updateView();
         break;
     }
     const bool outside = m_view.outsideWindow(point) != 0;
@@ -315,7 +315,7 @@ void ViewController::mouseRelease(QPoint point, Qt::MouseButton button)
             edited(m_model.moveSelectionTo(target));
         else
             moveCaret({target, false}, false);
-        m_view.repaint();
+        m_view.updateView();
     }
 }
 
@@ -343,7 +343,7 @@ bool ViewController::cancelDrag(int key)
     if (m_mode != MouseMode::Dragging || key != Qt::Key_Escape)
         return false;
     endMouseMode();
-    m_view.repaint();
+    m_view.updateView();
     return true;
 }
 
@@ -363,7 +363,7 @@ void ViewController::autoScrollStep()
     } else {
         m_dropPos = place.pos;
     }
-    m_view.repaint();
+    m_view.updateView();
 }
 
 } // namespace textview

@@ -58,7 +58,7 @@ public:
     virtual bool selectsWordAt(QPoint point) const = 0;
     // The pointer while the selection is dragged, or back to the text pointer.
     virtual void setDragPointer(bool dragging) = 0;
-    virtual void repaint() = 0;
+    virtual void updateView() = 0;
     // Runs a command of the user's through the view's error boundary.
     virtual void runUserCommand(const std::function<void()> &command) = 0;
     virtual ClipboardAccess &clipboard() const = 0;
