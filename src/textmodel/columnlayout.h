@@ -64,6 +64,8 @@ public:
     }
     int lineOfColumn(int column) const { return m_columns.lineOfUnit(column); }
     int firstColumnOfLine(int line) const { return m_columns.firstUnitOfLine(line); }
+    // The columns as the units of their lines.
+    const LineUnitsLayout<ColumnBreaker> &units() const { return m_columns; }
     // The column that shows byte offset `offset` of `line`. An offset at a column break
     // belongs to the column that starts there; one at or past the line's end to its last column.
     int columnOfPosition(int line, int offset) const

@@ -69,6 +69,8 @@ public:
     // The row that shows byte offset `offset` of `line`. An offset at a wrap point belongs to
     // the row that starts there; one at or past the line's end to its last row.
     int rowOfPosition(int line, int offset) const { return m_rows.unitOfPosition(line, offset); }
+    // The rows as the units of their lines.
+    const LineUnitsLayout<RowBreaker> &units() const { return m_rows; }
 
     // Memory held by the rows, gaps included.
     size_t capacityBytes() const { return m_rows.capacityBytes(); }

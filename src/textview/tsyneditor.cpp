@@ -305,14 +305,14 @@ int TSynEditor::caretRow() const
 {
     if (m_document.lineCount() == 0)
         return 0;
-    return displayRowOf(caretPlace()) + 1;
+    return unitOf(caretPlace()) + 1;
 }
 
 int TSynEditor::rowOfPos(BufferCoord position) const
 {
     if (m_document.lineCount() == 0)
         return 0;
-    return displayRowOf({clampedPos(position), false}) + 1;
+    return unitOf({clampedPos(position), false}) + 1;
 }
 
 void TSynEditor::setFindMarks(textview::FindMarks marks)

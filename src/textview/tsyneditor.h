@@ -195,25 +195,27 @@ private:
     void ensureCaretVisible();
 
     // Hit-testing, the caret's drawing and the scroll hint (tsyneditormouse.cpp).
-    int displayRowOf(const Place &place) const;
-    // The character boundary of display row `row` (from 0) nearest to `x` pixels from the
-    // text's left edge; a point on either half of a character goes to that side of it.
-    Place placeAtRowX(int row, int x) const;
     Place placeAtPoint(QPoint point) const override;
-    // The mouse's view of the rows (tsyneditormouse.cpp).
+    // Above the window lies the text before it, below it the text after.
     int outsideWindow(QPoint point) const override;
+    QPoint intoWindow(QPoint point) const override;
+    // Moves the top row.
+    void scrollByUnits(int units) override;
+    void showCaret(bool atUnitEnd, bool scrollToCaret) override;
+    // Anywhere right of the left margin.
+    bool selectsWordAt(QPoint point) const override;
+    void paintCaretAndHints(QPainter &painter);
+
+    // The rows as the input controller asks for them (tsyneditorinput.cpp): display rows from
+    // 0, a place along a row in pixels from the text's left edge.
     int unitCount() const override;
     int unitsInWindow() const override;
     int unitOf(const Place &place) const override;
-    Place placeAlong(int unit, int along) const override;
+    // The character boundary of display row `row` nearest to `x` pixels from the text's left
+    // edge; a point on either half of a character goes to that side of it.
+    Place placeAlong(int row, int x) const override;
     int alongOf(const Place &place) const override;
     QFont inputFont() const override;
-    QPoint intoWindow(QPoint point) const override;
-    void scrollByUnits(int units) override;
-    void showCaret(bool atUnitEnd, bool scrollToCaret) override;
-    bool selectsWordAt(QPoint point) const override;
-    int xOnRow(const Place &place) const;
-    void paintCaretAndHints(QPainter &painter);
     QRect caretRect() const override;
 
     void textReset() override;

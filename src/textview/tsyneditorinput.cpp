@@ -5,6 +5,7 @@
 
 #include "textview/clipboard.h"
 #include "textview/tsyneditor.h"
+#include "textview/unitplaces.h"
 #include "textview/viewcommands.h"
 
 #include <QAction>
@@ -92,7 +93,7 @@ void TSynEditor::ensureCaretVisible()
     }
     if (m_layout.rowCount() == 0)
         return;
-    const int row = displayRowOf(caretPlace()) + 1;
+    const int row = unitOf(caretPlace()) + 1;
     if (row < m_topRow)
         setTopRow(row);
     else if (row > m_topRow + std::max(1, m_rowsInWindow) - 1)
@@ -161,17 +162,17 @@ int TSynEditor::unitsInWindow() const
 
 int TSynEditor::unitOf(const Place &place) const
 {
-    return displayRowOf(place);
+    return textview::unitShowing(m_layout.units(), place);
 }
 
 TSynEditor::Place TSynEditor::placeAlong(int unit, int along) const
 {
-    return placeAtRowX(unit, along);
+    return textview::placeAlongUnit(m_layout.units(), m_document, unit, along, m_cellWidth);
 }
 
 int TSynEditor::alongOf(const Place &place) const
 {
-    return xOnRow(place);
+    return textview::alongUnit(m_layout.units(), place, m_cellWidth);
 }
 
 QFont TSynEditor::inputFont() const

@@ -2,7 +2,6 @@
 // the selection, double-click, pasting the desktop's selection with the middle button, asking
 // for the editing menu), the caret's drawing and blinking, and the scroll hint.
 
-#include "gbk/codec.h"
 #include "textview/clipboard.h"
 #include "textview/tsyneditor.h"
 #include "textview/viewcommands.h"
@@ -14,7 +13,6 @@
 #include <algorithm>
 
 using textview::RowRenderer;
-using textview::RowSpan;
 using textview::TextPos;
 
 namespace {
@@ -27,34 +25,6 @@ constexpr int kScrollHintMaxWidth = 200;
 
 } // namespace
 
-int TSynEditor::displayRowOf(const Place &place) const
-{
-    const TextPos pos = place.pos;
-    int row = m_layout.rowOfPosition(pos.line, pos.offset);
-    if (place.atUnitEnd && row > m_layout.firstRowOfLine(pos.line) &&
-        m_layout.row(row).start == pos.offset)
-        --row;
-    return row;
-}
-
-TSynEditor::Place TSynEditor::placeAtRowX(int row, int x) const
-{
-    const RowSpan span = m_layout.row(row);
-    const QByteArrayView line = m_document.line(span.line);
-    int offset = span.start;
-    while (offset < span.end) {
-        const int length = std::min(gbk::charLength(line, offset), span.end - offset);
-        const int left = (offset - span.start) * m_cellWidth;
-        // Left half: before the character; right half: after it.
-        if (2 * x < 2 * left + length * m_cellWidth)
-            break;
-        offset += length;
-    }
-    const bool lastRowOfLine =
-        row + 1 == m_layout.rowCount() || m_layout.lineOfRow(row + 1) != span.line;
-    return {{span.line, offset}, offset == span.end && !lastRowOfLine && offset > span.start};
-}
-
 TSynEditor::Place TSynEditor::placeAtPoint(QPoint point) const
 {
     if (m_layout.rowCount() == 0)
@@ -62,14 +32,7 @@ TSynEditor::Place TSynEditor::placeAtPoint(QPoint point) const
     const int y = point.y();
     const int band = y >= 0 ? y / m_rowHeight : -((m_rowHeight - 1 - y) / m_rowHeight);
     const int row = std::clamp(m_topRow - 1 + band, 0, m_layout.rowCount() - 1);
-    return placeAtRowX(row, point.x() - RowRenderer::kLeftMargin);
-}
-
-int TSynEditor::xOnRow(const Place &place) const
-{
-    if (m_layout.rowCount() == 0)
-        return 0;
-    return (place.pos.offset - m_layout.row(displayRowOf(place)).start) * m_cellWidth;
+    return placeAlong(row, point.x() - RowRenderer::kLeftMargin);
 }
 
 QPoint TSynEditor::pointFromPos(BufferCoord position) const
@@ -77,8 +40,8 @@ QPoint TSynEditor::pointFromPos(BufferCoord position) const
     const Place place{clampedPos(position), false};
     if (m_layout.rowCount() == 0)
         return {RowRenderer::kLeftMargin, 0};
-    return {RowRenderer::kLeftMargin + xOnRow(place),
-            (displayRowOf(place) - (m_topRow - 1)) * m_rowHeight};
+    return {RowRenderer::kLeftMargin + alongOf(place),
+            (unitOf(place) - (m_topRow - 1)) * m_rowHeight};
 }
 
 BufferCoord TSynEditor::posFromPoint(QPoint point) const
@@ -118,9 +81,9 @@ QRect TSynEditor::caretRect() const
     if (m_layout.rowCount() == 0)
         return {RowRenderer::kLeftMargin, (m_rowHeight - m_textHeight) / 2, kCaretWidth,
                 m_textHeight};
-    const int row = displayRowOf(caretPlace());
+    const int row = unitOf(caretPlace());
     const int top = (row - (m_topRow - 1)) * m_rowHeight + (m_rowHeight - m_textHeight) / 2;
-    const int x = std::min(RowRenderer::kLeftMargin + xOnRow(caretPlace()),
+    const int x = std::min(RowRenderer::kLeftMargin + alongOf(caretPlace()),
                            viewport()->width() - kCaretWidth);
     return {x, top, kCaretWidth, m_textHeight};
 }

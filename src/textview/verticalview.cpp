@@ -166,7 +166,7 @@ int VerticalView::caretColumn() const
 {
     if (m_document.lineCount() == 0)
         return -1;
-    return columnOfPlace(caretPlace());
+    return unitOf(caretPlace());
 }
 
 QRect VerticalView::columnRect(int column) const

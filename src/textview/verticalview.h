@@ -104,26 +104,27 @@ private:
     // Showing and following the caret, and the columns as the input controller asks for them
     // (verticalviewinput.cpp).
     void caretPlaced(bool atColumnEnd, bool scrollToCaret);
-
-    // Hit-testing, the mouse and the caret (verticalviewmouse.cpp).
-    Place caretPlace() const override;
-    int columnOfPlace(const Place &place) const;
-    Place placeAtColumnY(int column, int y) const;
-    Place placeAtPoint(QPoint point) const override;
-    int outsideWindow(QPoint point) const override;
+    // Columns from 0 in reading order, a place along a column in pixels from its top.
     int unitCount() const override;
     int unitsInWindow() const override;
     int unitOf(const Place &place) const override;
-    Place placeAlong(int unit, int along) const override;
+    Place placeAlong(int column, int y) const override;
     int alongOf(const Place &place) const override;
     QFont inputFont() const override;
+
+    // Hit-testing and the caret (verticalviewmouse.cpp).
+    Place caretPlace() const override;
+    Place placeAtPoint(QPoint point) const override;
+    // Left of the window lies the text that follows, right of it the text before.
+    int outsideWindow(QPoint point) const override;
     QPoint intoWindow(QPoint point) const override;
+    // Moves the first column, at the window's right edge.
     void scrollByUnits(int units) override;
     void showCaret(bool atUnitEnd, bool scrollToCaret) override;
+    // Anywhere, when there is text.
     bool selectsWordAt(QPoint point) const override;
-    int yInColumn(const Place &place) const;
-    QRect caretRect() const override;
     void paintCaret(QPainter &painter) const;
+    QRect caretRect() const override;
 
     textview::ColumnLayout m_layout;
 

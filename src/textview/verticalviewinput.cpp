@@ -4,6 +4,7 @@
 // the controller where its columns are, and follows a caret placed by anyone else.
 
 #include "textview/clipboard.h"
+#include "textview/unitplaces.h"
 #include "textview/verticalview.h"
 #include "textview/viewcommands.h"
 
@@ -73,17 +74,17 @@ int VerticalView::unitsInWindow() const
 
 int VerticalView::unitOf(const Place &place) const
 {
-    return columnOfPlace(place);
+    return textview::unitShowing(m_layout.units(), place);
 }
 
 VerticalView::Place VerticalView::placeAlong(int unit, int along) const
 {
-    return placeAtColumnY(unit, along);
+    return textview::placeAlongUnit(m_layout.units(), m_document, unit, along, m_byteHeight);
 }
 
 int VerticalView::alongOf(const Place &place) const
 {
-    return yInColumn(place);
+    return textview::alongUnit(m_layout.units(), place, m_byteHeight);
 }
 
 QFont VerticalView::inputFont() const

@@ -2,7 +2,6 @@
 // dragging the selection, double-click, pasting the desktop's selection with the middle button,
 // asking for the editing menu) and the caret's drawing and blinking.
 
-#include "gbk/codec.h"
 #include "textview/verticalview.h"
 #include "textview/viewcommands.h"
 
@@ -12,7 +11,6 @@
 
 #include <algorithm>
 
-using textview::ColumnSpan;
 using textview::TextPos;
 
 namespace {
@@ -27,34 +25,6 @@ VerticalView::Place VerticalView::caretPlace() const
     return {caret, caret == m_caretAtEndFor};
 }
 
-int VerticalView::columnOfPlace(const Place &place) const
-{
-    const TextPos pos = place.pos;
-    int column = m_layout.columnOfPosition(pos.line, pos.offset);
-    if (place.atUnitEnd && column > m_layout.firstColumnOfLine(pos.line) &&
-        m_layout.column(column).start == pos.offset)
-        --column;
-    return column;
-}
-
-VerticalView::Place VerticalView::placeAtColumnY(int column, int y) const
-{
-    const ColumnSpan span = m_layout.column(column);
-    const QByteArrayView line = m_document.line(span.line);
-    int offset = span.start;
-    while (offset < span.end) {
-        const int length = std::min(gbk::charLength(line, offset), span.end - offset);
-        const int top = (offset - span.start) * m_byteHeight;
-        // Upper half: before the character; lower half: after it.
-        if (2 * y < 2 * top + length * m_byteHeight)
-            break;
-        offset += length;
-    }
-    const bool lastColumnOfLine =
-        column + 1 == m_layout.columnCount() || m_layout.lineOfColumn(column + 1) != span.line;
-    return {{span.line, offset}, offset == span.end && !lastColumnOfLine && offset > span.start};
-}
-
 VerticalView::Place VerticalView::placeAtPoint(QPoint point) const
 {
     if (m_layout.columnCount() == 0)
@@ -63,14 +33,7 @@ VerticalView::Place VerticalView::placeAtPoint(QPoint point) const
     const int fromRight = columnRect(m_firstColumn).right() - point.x();
     const int band = fromRight >= 0 ? fromRight / m_pitch : -((m_pitch - 1 - fromRight) / m_pitch);
     const int column = std::clamp(m_firstColumn + band, 0, m_layout.columnCount() - 1);
-    return placeAtColumnY(column, point.y() - topMargin());
-}
-
-int VerticalView::yInColumn(const Place &place) const
-{
-    if (m_layout.columnCount() == 0)
-        return 0;
-    return (place.pos.offset - m_layout.column(columnOfPlace(place)).start) * m_byteHeight;
+    return placeAlong(column, point.y() - topMargin());
 }
 
 QPoint VerticalView::pointFromPos(BufferCoord position) const
@@ -78,7 +41,7 @@ QPoint VerticalView::pointFromPos(BufferCoord position) const
     const Place place{m_model.snapped({position.line - 1, position.column - 1}), false};
     if (m_layout.columnCount() == 0)
         return {columnRect(0).left(), topMargin()};
-    return {columnRect(columnOfPlace(place)).left(), topMargin() + yInColumn(place)};
+    return {columnRect(unitOf(place)).left(), topMargin() + alongOf(place)};
 }
 
 BufferCoord VerticalView::posFromPoint(QPoint point) const
@@ -123,8 +86,8 @@ QRect VerticalView::caretRect() const
     if (m_layout.columnCount() == 0)
         return {across(0), topMargin() - kCaretThickness / 2, m_textHeight, kCaretThickness};
     const Place place = caretPlace();
-    const int y = std::min(topMargin() + yInColumn(place), viewport()->height() - 1);
-    return {across(columnOfPlace(place)), y - kCaretThickness / 2, m_textHeight, kCaretThickness};
+    const int y = std::min(topMargin() + alongOf(place), viewport()->height() - 1);
+    return {across(unitOf(place)), y - kCaretThickness / 2, m_textHeight, kCaretThickness};
 }
 
 void VerticalView::paintCaret(QPainter &painter) const
@@ -168,8 +131,8 @@ void VerticalView::paintCaret(QPainter &painter) const
     if (m_controller.dragging() && m_layout.columnCount() > 0) {
         // Where the dragged text would go: a dotted bar across the column.
         const Place drop{m_controller.dropPos(), false};
-        const QRect band = columnRect(columnOfPlace(drop));
-        const int y = topMargin() + yInColumn(drop) - kCaretThickness / 2;
+        const QRect band = columnRect(unitOf(drop));
+        const int y = topMargin() + alongOf(drop) - kCaretThickness / 2;
         painter.fillRect(QRect(band.left() + (band.width() - m_textHeight) / 2, y, m_textHeight,
                                kCaretThickness),
                          QBrush(style.text, Qt::Dense4Pattern));
