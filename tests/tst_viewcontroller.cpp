@@ -40,7 +40,7 @@ public:
 // A view whose units hold up to `wrap` bytes of a line each, kUnit pixels deep, one byte per
 // kUnit pixels along; the window shows kWindow units from `first`. A place at a wrap shows at
 // the end of the unit before it when asked, as the views do.
-class FakeView : public textview::ControlledView {
+class FakeView : public textview::ControlledView, public textview::UnitGeometry {
 public:
     static constexpr int kUnit = 10;
     static constexpr int kWindow = 2;
@@ -61,7 +61,7 @@ public:
     int menus = 0;
     QString failure;
 
-    std::vector<Unit> units() const
+    std::vector<Unit> spans() const
     {
         std::vector<Unit> result;
         const textview::TextDocument &document = m_model.document();
@@ -76,11 +76,12 @@ public:
         return result;
     }
 
-    int unitCount() const override { return int(units().size()); }
+    const textview::UnitGeometry &units() const override { return *this; }
+    int unitCount() const override { return int(spans().size()); }
     int unitsInWindow() const override { return kWindow; }
     int unitOf(const UnitPlace &place) const override
     {
-        const std::vector<Unit> all = units();
+        const std::vector<Unit> all = spans();
         for (int i = 0; i < int(all.size()); ++i) {
             const Unit &unit = all[i];
             const bool lastOfLine = i + 1 == int(all.size()) || all[i + 1].line != unit.line;
@@ -94,7 +95,7 @@ public:
     }
     UnitPlace placeAlong(int index, int along) const override
     {
-        const std::vector<Unit> all = units();
+        const std::vector<Unit> all = spans();
         const Unit unit = all[index];
         const int offset =
             unit.start + std::clamp((along + kUnit / 2) / kUnit, 0, unit.end - unit.start);
@@ -103,7 +104,7 @@ public:
     }
     int alongOf(const UnitPlace &place) const override
     {
-        return (place.pos.offset - units()[unitOf(place)].start) * kUnit;
+        return (place.pos.offset - spans()[unitOf(place)].start) * kUnit;
     }
     UnitPlace caretPlace() const override { return {m_model.caret(), atUnitEnd}; }
     UnitPlace placeAtPoint(QPoint point) const override

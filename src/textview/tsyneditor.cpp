@@ -305,14 +305,14 @@ int TSynEditor::caretRow() const
 {
     if (m_document.lineCount() == 0)
         return 0;
-    return unitOf(caretPlace()) + 1;
+    return m_units.unitOf(caretPlace()) + 1;
 }
 
 int TSynEditor::rowOfPos(BufferCoord position) const
 {
     if (m_document.lineCount() == 0)
         return 0;
-    return unitOf({clampedPos(position), false}) + 1;
+    return m_units.unitOf({clampedPos(position), false}) + 1;
 }
 
 void TSynEditor::setFindMarks(textview::FindMarks marks)

@@ -10,6 +10,7 @@
 #include "textview/sharedtext.h"
 #include "textview/tcolor.h"
 #include "textview/textwidget.h"
+#include "textview/unitplaces.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -208,13 +209,8 @@ private:
 
     // The rows as the input controller asks for them (tsyneditorinput.cpp): display rows from
     // 0, a place along a row in pixels from the text's left edge.
-    int unitCount() const override;
+    const textview::UnitGeometry &units() const override { return m_units; }
     int unitsInWindow() const override;
-    int unitOf(const Place &place) const override;
-    // The character boundary of display row `row` nearest to `x` pixels from the text's left
-    // edge; a point on either half of a character goes to that side of it.
-    Place placeAlong(int row, int x) const override;
-    int alongOf(const Place &place) const override;
     QFont inputFont() const override;
     QRect caretRect() const override;
 
@@ -243,6 +239,7 @@ private:
     int m_cellWidth = 1;
     int m_textHeight = 1;
     int m_rowHeight = 1;
+    textview::LayoutUnits<textview::RowBreaker> m_units{m_layout.units(), m_document, m_cellWidth};
     int m_rowsInWindow = 0;
     int m_topRow = 1;
     bool m_caretAtRowEnd = false;

@@ -5,7 +5,6 @@
 
 #include "textview/clipboard.h"
 #include "textview/tsyneditor.h"
-#include "textview/unitplaces.h"
 #include "textview/viewcommands.h"
 
 #include <QAction>
@@ -93,7 +92,7 @@ void TSynEditor::ensureCaretVisible()
     }
     if (m_layout.rowCount() == 0)
         return;
-    const int row = unitOf(caretPlace()) + 1;
+    const int row = m_units.unitOf(caretPlace()) + 1;
     if (row < m_topRow)
         setTopRow(row);
     else if (row > m_topRow + std::max(1, m_rowsInWindow) - 1)
@@ -150,29 +149,9 @@ void TSynEditor::addEditActions(QMenu &menu)
     }
 }
 
-int TSynEditor::unitCount() const
-{
-    return m_layout.rowCount();
-}
-
 int TSynEditor::unitsInWindow() const
 {
     return m_rowsInWindow;
-}
-
-int TSynEditor::unitOf(const Place &place) const
-{
-    return textview::unitShowing(m_layout.units(), place);
-}
-
-TSynEditor::Place TSynEditor::placeAlong(int unit, int along) const
-{
-    return textview::placeAlongUnit(m_layout.units(), m_document, unit, along, m_cellWidth);
-}
-
-int TSynEditor::alongOf(const Place &place) const
-{
-    return textview::alongUnit(m_layout.units(), place, m_cellWidth);
 }
 
 QFont TSynEditor::inputFont() const

@@ -32,7 +32,7 @@ TSynEditor::Place TSynEditor::placeAtPoint(QPoint point) const
     const int y = point.y();
     const int band = y >= 0 ? y / m_rowHeight : -((m_rowHeight - 1 - y) / m_rowHeight);
     const int row = std::clamp(m_topRow - 1 + band, 0, m_layout.rowCount() - 1);
-    return placeAlong(row, point.x() - RowRenderer::kLeftMargin);
+    return m_units.placeAlong(row, point.x() - RowRenderer::kLeftMargin);
 }
 
 QPoint TSynEditor::pointFromPos(BufferCoord position) const
@@ -40,8 +40,8 @@ QPoint TSynEditor::pointFromPos(BufferCoord position) const
     const Place place{clampedPos(position), false};
     if (m_layout.rowCount() == 0)
         return {RowRenderer::kLeftMargin, 0};
-    return {RowRenderer::kLeftMargin + alongOf(place),
-            (unitOf(place) - (m_topRow - 1)) * m_rowHeight};
+    return {RowRenderer::kLeftMargin + m_units.alongOf(place),
+            (m_units.unitOf(place) - (m_topRow - 1)) * m_rowHeight};
 }
 
 BufferCoord TSynEditor::posFromPoint(QPoint point) const
@@ -81,9 +81,9 @@ QRect TSynEditor::caretRect() const
     if (m_layout.rowCount() == 0)
         return {RowRenderer::kLeftMargin, (m_rowHeight - m_textHeight) / 2, kCaretWidth,
                 m_textHeight};
-    const int row = unitOf(caretPlace());
+    const int row = m_units.unitOf(caretPlace());
     const int top = (row - (m_topRow - 1)) * m_rowHeight + (m_rowHeight - m_textHeight) / 2;
-    const int x = std::min(RowRenderer::kLeftMargin + alongOf(caretPlace()),
+    const int x = std::min(RowRenderer::kLeftMargin + m_units.alongOf(caretPlace()),
                            viewport()->width() - kCaretWidth);
     return {x, top, kCaretWidth, m_textHeight};
 }

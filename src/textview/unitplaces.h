@@ -57,4 +57,28 @@ int alongUnit(const LineUnitsLayout<Breaker> &units, const UnitPlace &place, int
     return (place.pos.offset - units.unit(unitShowing(units, place)).start) * pixelsPerByte;
 }
 
+// The units of a layout, every byte `pixelsPerByte` long along them.
+template <typename Breaker> class LayoutUnits final : public UnitGeometry {
+public:
+    LayoutUnits(const LineUnitsLayout<Breaker> &units, const TextDocument &document,
+                const int &pixelsPerByte)
+        : m_units(units), m_document(document), m_pixelsPerByte(pixelsPerByte)
+    {}
+    int unitCount() const override { return m_units.unitCount(); }
+    int unitOf(const UnitPlace &place) const override { return unitShowing(m_units, place); }
+    UnitPlace placeAlong(int unit, int along) const override
+    {
+        return placeAlongUnit(m_units, m_document, unit, along, m_pixelsPerByte);
+    }
+    int alongOf(const UnitPlace &place) const override
+    {
+        return alongUnit(m_units, place, m_pixelsPerByte);
+    }
+
+private:
+    const LineUnitsLayout<Breaker> &m_units;
+    const TextDocument &m_document;
+    const int &m_pixelsPerByte;
+};
+
 } // namespace textview

@@ -166,7 +166,7 @@ int VerticalView::caretColumn() const
 {
     if (m_document.lineCount() == 0)
         return -1;
-    return unitOf(caretPlace());
+    return m_units.unitOf(caretPlace());
 }
 
 QRect VerticalView::columnRect(int column) const

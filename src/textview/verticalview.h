@@ -8,6 +8,7 @@
 #include "textview/sharedtext.h"
 #include "textview/textwidget.h"
 #include "textview/tsyneditor.h"
+#include "textview/unitplaces.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -105,11 +106,8 @@ private:
     // (verticalviewinput.cpp).
     void caretPlaced(bool atColumnEnd, bool scrollToCaret);
     // Columns from 0 in reading order, a place along a column in pixels from its top.
-    int unitCount() const override;
+    const textview::UnitGeometry &units() const override { return m_units; }
     int unitsInWindow() const override;
-    int unitOf(const Place &place) const override;
-    Place placeAlong(int column, int y) const override;
-    int alongOf(const Place &place) const override;
     QFont inputFont() const override;
 
     // Hit-testing and the caret (verticalviewmouse.cpp).
@@ -136,6 +134,8 @@ private:
     int m_textHeight = 1;
     int m_byteHeight = 1;
     int m_pitch = 1;
+    textview::LayoutUnits<textview::ColumnBreaker> m_units{m_layout.units(), m_document,
+                                                           m_byteHeight};
 
     int m_columnsInWindow = 0;
     int m_firstColumn = 0;

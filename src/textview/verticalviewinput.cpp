@@ -4,7 +4,6 @@
 // the controller where its columns are, and follows a caret placed by anyone else.
 
 #include "textview/clipboard.h"
-#include "textview/unitplaces.h"
 #include "textview/verticalview.h"
 #include "textview/viewcommands.h"
 
@@ -62,29 +61,9 @@ void VerticalView::ensureCaretVisible()
         setFirstColumn(column - window + 1);
 }
 
-int VerticalView::unitCount() const
-{
-    return m_layout.columnCount();
-}
-
 int VerticalView::unitsInWindow() const
 {
     return m_columnsInWindow;
-}
-
-int VerticalView::unitOf(const Place &place) const
-{
-    return textview::unitShowing(m_layout.units(), place);
-}
-
-VerticalView::Place VerticalView::placeAlong(int unit, int along) const
-{
-    return textview::placeAlongUnit(m_layout.units(), m_document, unit, along, m_byteHeight);
-}
-
-int VerticalView::alongOf(const Place &place) const
-{
-    return textview::alongUnit(m_layout.units(), place, m_byteHeight);
 }
 
 QFont VerticalView::inputFont() const

@@ -33,7 +33,7 @@ VerticalView::Place VerticalView::placeAtPoint(QPoint point) const
     const int fromRight = columnRect(m_firstColumn).right() - point.x();
     const int band = fromRight >= 0 ? fromRight / m_pitch : -((m_pitch - 1 - fromRight) / m_pitch);
     const int column = std::clamp(m_firstColumn + band, 0, m_layout.columnCount() - 1);
-    return placeAlong(column, point.y() - topMargin());
+    return m_units.placeAlong(column, point.y() - topMargin());
 }
 
 QPoint VerticalView::pointFromPos(BufferCoord position) const
@@ -41,7 +41,7 @@ QPoint VerticalView::pointFromPos(BufferCoord position) const
     const Place place{m_model.snapped({position.line - 1, position.column - 1}), false};
     if (m_layout.columnCount() == 0)
         return {columnRect(0).left(), topMargin()};
-    return {columnRect(unitOf(place)).left(), topMargin() + alongOf(place)};
+    return {columnRect(m_units.unitOf(place)).left(), topMargin() + m_units.alongOf(place)};
 }
 
 BufferCoord VerticalView::posFromPoint(QPoint point) const
@@ -86,8 +86,8 @@ QRect VerticalView::caretRect() const
     if (m_layout.columnCount() == 0)
         return {across(0), topMargin() - kCaretThickness / 2, m_textHeight, kCaretThickness};
     const Place place = caretPlace();
-    const int y = std::min(topMargin() + alongOf(place), viewport()->height() - 1);
-    return {across(unitOf(place)), y - kCaretThickness / 2, m_textHeight, kCaretThickness};
+    const int y = std::min(topMargin() + m_units.alongOf(place), viewport()->height() - 1);
+    return {across(m_units.unitOf(place)), y - kCaretThickness / 2, m_textHeight, kCaretThickness};
 }
 
 void VerticalView::paintCaret(QPainter &painter) const
@@ -131,8 +131,8 @@ void VerticalView::paintCaret(QPainter &painter) const
     if (m_controller.dragging() && m_layout.columnCount() > 0) {
         // Where the dragged text would go: a dotted bar across the column.
         const Place drop{m_controller.dropPos(), false};
-        const QRect band = columnRect(unitOf(drop));
-        const int y = topMargin() + alongOf(drop) - kCaretThickness / 2;
+        const QRect band = columnRect(m_units.unitOf(drop));
+        const int y = topMargin() + m_units.alongOf(drop) - kCaretThickness / 2;
         painter.fillRect(QRect(band.left() + (band.width() - m_textHeight) / 2, y, m_textHeight,
                                kCaretThickness),
                          QBrush(style.text, Qt::Dense4Pattern));

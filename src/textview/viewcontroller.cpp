@@ -99,10 +99,10 @@ void ViewController::runKeyAction(KeyAction action)
         break;
     }
 
-    if (m_view.unitCount() == 0)
+    if (m_view.units().unitCount() == 0)
         return;
     const bool extend = action.extend;
-    const int unit = m_view.unitOf(m_view.caretPlace());
+    const int unit = m_view.units().unitOf(m_view.caretPlace());
     switch (action.command) {
     case K::PrevChar:
         if (m_model.hasSelection() && !extend)
@@ -138,10 +138,10 @@ void ViewController::runKeyAction(KeyAction action)
         return;
     }
     case K::UnitStart:
-        moveCaret(m_view.placeAlong(unit, 0), extend);
+        moveCaret(m_view.units().placeAlong(unit, 0), extend);
         return;
     case K::UnitEnd:
-        moveCaret(m_view.placeAlong(unit, INT_MAX / 2), extend);
+        moveCaret(m_view.units().placeAlong(unit, INT_MAX / 2), extend);
         return;
     case K::TextStart:
         moveCaret({{0, 0}, false}, extend);
@@ -157,15 +157,15 @@ void ViewController::runKeyAction(KeyAction action)
 void ViewController::moveByUnits(int step, bool extend)
 {
     const UnitPlace caret = m_view.caretPlace();
-    const int unit = m_view.unitOf(caret);
-    const int goal = m_goal >= 0 ? m_goal : m_view.alongOf(caret);
-    const int target = std::clamp(unit + step, 0, m_view.unitCount() - 1);
+    const int unit = m_view.units().unitOf(caret);
+    const int goal = m_goal >= 0 ? m_goal : m_view.units().alongOf(caret);
+    const int target = std::clamp(unit + step, 0, m_view.units().unitCount() - 1);
     // Past the first or the last unit the caret goes to that unit's start or end.
-    UnitPlace place = m_view.placeAlong(target, goal);
+    UnitPlace place = m_view.units().placeAlong(target, goal);
     if (target == unit && step < 0)
-        place = m_view.placeAlong(unit, 0);
+        place = m_view.units().placeAlong(unit, 0);
     else if (target == unit && step > 0)
-        place = m_view.placeAlong(unit, INT_MAX / 2);
+        place = m_view.units().placeAlong(unit, INT_MAX / 2);
     moveCaret(place, extend);
     m_goal = goal;
 }

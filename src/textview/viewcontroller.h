@@ -26,13 +26,11 @@ struct UnitPlace {
     bool atUnitEnd = false;
 };
 
-// What the input controller asks of a view: where things are on its units (rows or columns,
-// counted from 0 in text order) and its few screen-side acts. Points are in viewport pixels.
-class ControlledView {
+// The units (rows or columns, counted from 0 in text order) of a view as the input controller
+// asks for them. Places along a unit are in pixels from its start.
+class UnitGeometry {
 public:
     virtual int unitCount() const = 0;
-    // Whole units the window shows.
-    virtual int unitsInWindow() const = 0;
     // The unit that shows a place.
     virtual int unitOf(const UnitPlace &place) const = 0;
     // The place nearest to `along` pixels from the start of `unit`; a point on either half of a
@@ -40,6 +38,18 @@ public:
     virtual UnitPlace placeAlong(int unit, int along) const = 0;
     // Pixels from the start of its unit to a place.
     virtual int alongOf(const UnitPlace &place) const = 0;
+
+protected:
+    ~UnitGeometry() = default;
+};
+
+// What the input controller asks of a view: where things are on its units (rows or columns,
+// counted from 0 in text order) and its few screen-side acts. Points are in viewport pixels.
+class ControlledView {
+public:
+    virtual const UnitGeometry &units() const = 0;
+    // Whole units the window shows.
+    virtual int unitsInWindow() const = 0;
     // The caret with the side of a wrap it shows on.
     virtual UnitPlace caretPlace() const = 0;
     // The place nearest to a point, in the unit under it (the first or last unit past the ends).
