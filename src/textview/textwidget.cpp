@@ -165,6 +165,12 @@ void TextWidget::timerEvent(QTimerEvent *event)
     QAbstractScrollArea::timerEvent(event);
 }
 
+void TextWidget::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
 void TextWidget::setDragPointer(bool dragging)
 {
     viewport()->setCursor(dragging ? Qt::DragMoveCursor : Qt::IBeamCursor);

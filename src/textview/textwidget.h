@@ -46,6 +46,10 @@ signals:
     void contextMenuRequested(const QPoint &globalPos);
 
 protected:
+    // A caret position and whether it shows at the end of the unit (row or column) before a
+    // wrap rather than at the start of the unit that begins there.
+    using Place = UnitPlace;
+
     TextWidget(std::shared_ptr<SharedText> text, TextFlow flow, QWidget *parent);
 
     bool event(QEvent *event) override;
@@ -60,6 +64,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    // A new size lays the text out again.
+    void resizeEvent(QResizeEvent *event) override;
+    virtual void relayout() = 0;
 
     // The caret's box in viewport coordinates.
     virtual QRect caretRect() const = 0;

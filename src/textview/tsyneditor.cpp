@@ -380,12 +380,6 @@ void TSynEditor::paintEvent(QPaintEvent *event)
     paintCaretAndHints(painter);
 }
 
-void TSynEditor::resizeEvent(QResizeEvent *event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    relayout();
-}
-
 void TSynEditor::scrollContentsBy(int, int)
 {
     if (m_syncingScrollBar)

@@ -178,21 +178,18 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    using Place = textview::UnitPlace;
-
     // Keys, input methods, the clipboard and the editing menu (tsyneditorinput.cpp).
     textview::TextPos clampedPos(BufferCoord position) const;
     Place caretPlace() const override { return {m_model.caret(), m_caretAtRowEnd}; }
     void setSelectionPos(textview::TextPos anchor, textview::TextPos caret);
     // Every caret move and edit ends here: the model's caret shown, at the row's end when asked,
     // scrolled into view when asked, blinking afresh.
-    void caretPlaced(bool atRowEnd, bool scrollToCaret);
+    void showCaret(bool atRowEnd, bool scrollToCaret) override;
     void ensureCaretVisible();
 
     // Hit-testing, the caret's drawing and the scroll hint (tsyneditormouse.cpp).
@@ -202,7 +199,6 @@ private:
     QPoint intoWindow(QPoint point) const override;
     // Moves the top row.
     void scrollByUnits(int units) override;
-    void showCaret(bool atUnitEnd, bool scrollToCaret) override;
     // Anywhere right of the left margin.
     bool selectsWordAt(QPoint point) const override;
     void paintCaretAndHints(QPainter &painter);
@@ -221,7 +217,7 @@ private:
     void remeasure();
     // Size or metrics changed: rewraps when the columns per row differ, recounts the rows in
     // the window, and keeps the top row number within range.
-    void relayout();
+    void relayout() override;
     // The row count changed: the top row kept in range and the scroll bar set. While the view is
     // hidden this waits for the show, so that a text loaded before then is wrapped once, at the
     // view's real width.

@@ -69,10 +69,10 @@ void TSynEditor::selectAll()
 void TSynEditor::setSelectionPos(TextPos anchor, TextPos caret)
 {
     m_model.setSelection(anchor, caret);
-    caretPlaced(false, false);
+    showCaret(false, false);
 }
 
-void TSynEditor::caretPlaced(bool atRowEnd, bool scrollToCaret)
+void TSynEditor::showCaret(bool atRowEnd, bool scrollToCaret)
 {
     m_caretAtRowEnd = atRowEnd;
     m_controller.forgetGoal();

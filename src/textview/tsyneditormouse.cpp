@@ -65,11 +65,6 @@ void TSynEditor::scrollByUnits(int units)
     setTopRow(m_topRow + units);
 }
 
-void TSynEditor::showCaret(bool atUnitEnd, bool scrollToCaret)
-{
-    caretPlaced(atUnitEnd, scrollToCaret);
-}
-
 bool TSynEditor::selectsWordAt(QPoint point) const
 {
     // In the left margin the click only raises the event.

@@ -127,12 +127,6 @@ void VerticalView::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void VerticalView::resizeEvent(QResizeEvent *event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    relayout();
-}
-
 void VerticalView::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);

@@ -76,17 +76,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    // A caret position and whether it shows at the foot of the column before a column break
-    // rather than at the head of the column that starts there.
-    using Place = textview::UnitPlace;
-
     // A caret placed by anyone but this view's controller (another view, a search) is
     // followed by turning to its line.
     void selectionChanged();
@@ -94,7 +89,7 @@ private:
     // Layout, scrolling and painting (verticalview.cpp).
     // Takes the look's face, measures, colours and ruled lines.
     void syncLook();
-    void relayout();
+    void relayout() override;
     void columnsChanged();
     void updateScrollBar();
     int maxFirstColumn() const;
@@ -104,7 +99,7 @@ private:
 
     // Showing and following the caret, and the columns as the input controller asks for them
     // (verticalviewinput.cpp).
-    void caretPlaced(bool atColumnEnd, bool scrollToCaret);
+    void showCaret(bool atColumnEnd, bool scrollToCaret) override;
     // Columns from 0 in reading order, a place along a column in pixels from its top.
     const textview::UnitGeometry &units() const override { return m_units; }
     int unitsInWindow() const override;
@@ -118,7 +113,6 @@ private:
     QPoint intoWindow(QPoint point) const override;
     // Moves the first column, at the window's right edge.
     void scrollByUnits(int units) override;
-    void showCaret(bool atUnitEnd, bool scrollToCaret) override;
     // Anywhere, when there is text.
     bool selectsWordAt(QPoint point) const override;
     void paintCaret(QPainter &painter) const;

@@ -14,7 +14,7 @@
 
 using textview::TextPos;
 
-void VerticalView::caretPlaced(bool atColumnEnd, bool scrollToCaret)
+void VerticalView::showCaret(bool atColumnEnd, bool scrollToCaret)
 {
     m_caretAtEndFor = atColumnEnd ? m_model.caret() : TextPos{-1, -1};
     m_controller.forgetGoal();
@@ -26,7 +26,7 @@ void VerticalView::caretPlaced(bool atColumnEnd, bool scrollToCaret)
 
 void VerticalView::modelChanged()
 {
-    caretPlaced(false, true);
+    showCaret(false, true);
 }
 
 void VerticalView::selectionChanged()
@@ -45,7 +45,7 @@ void VerticalView::turnToCaretLine()
         if (column < m_firstColumn || column >= m_firstColumn + std::max(1, m_columnsInWindow))
             setFirstColumn(m_layout.firstColumnOfLine(m_model.caret().line));
     }
-    caretPlaced(false, true);
+    showCaret(false, true);
 }
 
 void VerticalView::ensureCaretVisible()

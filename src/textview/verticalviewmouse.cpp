@@ -66,11 +66,6 @@ void VerticalView::scrollByUnits(int units)
     setFirstColumn(m_firstColumn + units);
 }
 
-void VerticalView::showCaret(bool atUnitEnd, bool scrollToCaret)
-{
-    caretPlaced(atUnitEnd, scrollToCaret);
-}
-
 bool VerticalView::selectsWordAt(QPoint) const
 {
     return m_document.lineCount() > 0;
