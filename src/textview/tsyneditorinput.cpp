@@ -1,7 +1,7 @@
-// The text view's input side: keys, input methods, the clipboard, the desktop's selection and
-// the editing menu. Each command runs in the editing model; the view then shows the caret where
-// the model put it. Layout and painting live in tsyneditor.cpp; hit-testing, the mouse, the
-// caret's drawing and the scroll hint in tsyneditormouse.cpp.
+// The text view's editing side: the selection and caret calls, the editing menu, and showing
+// the caret wherever the model or the input controller put it. Keys, input methods and the mouse
+// go to the input controller (TextWidget). Layout and painting live in tsyneditor.cpp;
+// hit-testing, the caret's drawing and the scroll hint in tsyneditormouse.cpp.
 
 #include "textview/clipboard.h"
 #include "textview/tsyneditor.h"

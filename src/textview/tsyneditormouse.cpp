@@ -1,6 +1,5 @@
-// The text view's screen side: hit-testing, the mouse (placing the caret, selecting, dragging
-// the selection, double-click, pasting the desktop's selection with the middle button, asking
-// for the editing menu), the caret's drawing and blinking, and the scroll hint.
+// The text view's screen side: hit-testing and the window's rows as the input controller asks
+// for them, the caret's drawing, and the scroll hint.
 
 #include "textview/clipboard.h"
 #include "textview/tsyneditor.h"

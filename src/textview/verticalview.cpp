@@ -1,5 +1,6 @@
-// The vertical view's layout, scrolling and painting. Keys, input methods and the clipboard live
-// in verticalviewinput.cpp; hit-testing, the mouse and the caret in verticalviewmouse.cpp.
+// The vertical view's layout, scrolling and painting. Showing and following the caret live in
+// verticalviewinput.cpp; hit-testing and the caret's drawing in verticalviewmouse.cpp; keys,
+// input methods and the mouse go to the input controller (TextWidget).
 
 #include "textview/verticalview.h"
 

@@ -1,6 +1,5 @@
-// The vertical view's screen side: hit-testing, the mouse (placing the caret, selecting,
-// dragging the selection, double-click, pasting the desktop's selection with the middle button,
-// asking for the editing menu) and the caret's drawing and blinking.
+// The vertical view's screen side: hit-testing and the window's columns as the input controller
+// asks for them, and the caret's drawing.
 
 #include "textview/verticalview.h"
 #include "textview/viewcommands.h"
