@@ -2,8 +2,8 @@
 #include "app/fontsubstitutions.h"
 #include "app/messagebox.h"
 #include "gbk/codec.h"
-#include "textview/clipboard.h"
 #include "textmodel/rowlayout.h"
+#include "textview/clipboard.h"
 #include "textview/tsyneditor.h"
 
 #include "textsamples.h"

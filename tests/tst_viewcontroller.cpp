@@ -183,7 +183,7 @@ QPoint pointOf(const QString &text)
 }
 
 // A key from its name, "S+" for Shift and "C+" for Ctrl before it: "C+S+End".
-void pressKey(Fixture &f, const QString &spec)
+void pressKey(Fixture &f, const QString &chord)
 {
     static const QHash<QString, int> keys{{"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
                                           {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
@@ -194,13 +194,13 @@ void pressKey(Fixture &f, const QString &spec)
                                           {"Y", Qt::Key_Y},           {"Menu", Qt::Key_Menu},
                                           {"F5", Qt::Key_F5}};
     Qt::KeyboardModifiers modifiers;
-    QStringList parts = spec.split('+');
-    const QString name = parts.takeLast();
-    for (const QString &part : parts)
-        modifiers |= part == "S" ? Qt::ShiftModifier : Qt::ControlModifier;
+    QStringList names = chord.split('+');
+    const QString name = names.takeLast();
+    for (const QString &modifier : names)
+        modifiers |= modifier == "S" ? Qt::ShiftModifier : Qt::ControlModifier;
     QVERIFY2(keys.contains(name), qPrintable(name));
     const QKeyEvent event(QEvent::KeyPress, keys.value(name), modifiers);
-    QVERIFY2(f.controller.keyPress(event) || name == "F5", qPrintable(spec));
+    QVERIFY2(f.controller.keyPress(event) || name == "F5", qPrintable(chord));
 }
 
 // Runs a script of events, `;` between them: "p x,y" press, "sp x,y" press with Shift,
