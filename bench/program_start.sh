@@ -12,6 +12,8 @@
 # Prints median (min-max) of every figure, the start ratio, and whether the targets hold: start
 # within 1.5x of the empty window; PSS and RSS of the tree under 200 MB (10^6 bytes).
 # The banner's page goes to a proxy nobody listens on, so no network is used.
+# ODELANE_BENCH_CURRENT_TEXT names a file that each run's copy takes as its current text
+# (Tem/00.dat), for the start with a large text.
 # Build folder: build-bench (Release), or ODELANE_BENCH_BUILD. A QTWEBENGINE_CHROMIUM_FLAGS of
 # the caller reaches the program (it adds its own after them), for trying engine switches.
 set -euo pipefail
@@ -116,6 +118,9 @@ def alive(pid):
 def run_once(kind, number):
     folder = os.path.join(scratch, "%s%d" % (kind, number))
     shutil.copytree(data, folder)
+    if os.environ.get("ODELANE_BENCH_CURRENT_TEXT"):
+        shutil.copyfile(os.environ["ODELANE_BENCH_CURRENT_TEXT"],
+                        os.path.join(folder, "Tem", "00.dat"))
     env = dict(os.environ)
     env.update({
         "QT_LOGGING_RULES": "qt.widgets.painting=true",
