@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 #include <algorithm>
@@ -450,18 +451,14 @@ bool TForm1::checkShownFile(bool askUser)
         return true;
     }
     if (askUser) {
-        m_askingAboutShown = true;
         int choice = 0;
-        try {
+        {
+            const QScopedValueRollback<bool> asking(m_askingAboutShown, true);
             choice = app::askQuestion(
                 QStringLiteral("%1 已被其他程序修改。\n保留视图中的文字，还是重新载入这个文件？")
                     .arg(m_shownName),
                 {QStringLiteral("保留视图中的文字"), QStringLiteral("重新载入")}, 0);
-        } catch (...) {
-            m_askingAboutShown = false;
-            throw;
         }
-        m_askingAboutShown = false;
         if (choice == 1) {
             loadText(m_shownName);
             return true;
