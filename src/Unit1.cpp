@@ -124,7 +124,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
     if (bsBusinessSkinForm1)
         bsBusinessSkinForm1->setColorKey(QColor(kTransparentColorValue));
 
-    connect(memo3, &TSynEditor::clipboardFailed, this, &app::reportErrorMessage);
+    connect(memo3, &TSynEditor::commandFailed, this, &app::reportErrorMessage);
     connect(memo3, &TSynEditor::contextMenuRequested, this, [this](const QPoint &globalPos) {
         app::runHandler([&] {
             popUpEditMenu(memo3, bsBusinessSkinForm1, globalPos, [this](QMenu &menu) {

@@ -45,7 +45,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     controls::applyFlatScrollBars(memo3);
     bsBusinessSkinForm1 = skin::dressWindow(this, {});
 
-    connect(memo3, &TSynEditor::clipboardFailed, this, &app::reportErrorMessage);
+    connect(memo3, &TSynEditor::commandFailed, this, &app::reportErrorMessage);
     connect(memo3, &TSynEditor::contextMenuRequested, this,
             [this](const QPoint &globalPos) { app::runHandler([&] { popUpMenu(globalPos); }); });
     connect(memo3, &TSynEditor::dblClick, this,
@@ -114,7 +114,7 @@ void TForm3::setVertical(bool vertical)
             m_vertical->hide();
             controls::applyFlatScrollBars(m_vertical);
             Ui::TForm3::layout->addWidget(m_vertical);
-            connect(m_vertical, &VerticalView::clipboardFailed, this, &app::reportErrorMessage);
+            connect(m_vertical, &VerticalView::commandFailed, this, &app::reportErrorMessage);
             connect(m_vertical, &VerticalView::contextMenuRequested, this,
                     [this](const QPoint &at) { app::runHandler([&] { popUpMenu(at); }); });
             connect(m_vertical, &VerticalView::dblClick, this,

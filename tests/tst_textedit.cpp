@@ -771,7 +771,7 @@ void TestTextEdit::clipboardFailureOfAKeyIsReportedAndEditingGoesOn()
     FakeClipboard clipboard;
     clipboard.canOpen = false;
     TSynEditor *view = makeView();
-    QSignalSpy failures(view, &TSynEditor::clipboardFailed);
+    QSignalSpy failures(view, &TSynEditor::commandFailed);
     view->setClipboardAccess(&clipboard);
     view->setTextLines({{"text"}, LineBreak::CR});
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
@@ -1096,7 +1096,7 @@ void TestTextEdit::editMenuClipboardFailuresAreReportedBySignal()
     app::setMessageHook([&](const app::MessageBoxRequest &r) { seen.append(r); });
     FakeClipboard fake;
     TSynEditor *view = makeView();
-    QSignalSpy failures(view, &TSynEditor::clipboardFailed);
+    QSignalSpy failures(view, &TSynEditor::commandFailed);
     view->setClipboardAccess(&fake);
     const QList<QByteArray> text{"some text"};
     view->setTextLines({text, LineBreak::CR});
@@ -1306,7 +1306,7 @@ void TestTextEdit::middleClickChangesNothingWithoutASelectionToPaste()
         fake.selection->setData(textview::kGbkMimeType, QByteArray());
     TSynEditor *view = makeView();
     view->setClipboardAccess(&fake);
-    QSignalSpy failures(view, &TSynEditor::clipboardFailed);
+    QSignalSpy failures(view, &TSynEditor::commandFailed);
     view->setTextLines({{"some text"}, LineBreak::CR});
     view->setReadOnly(fault == QLatin1String("read-only"));
     view->setCaretXY({1, 3});

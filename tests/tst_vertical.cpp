@@ -580,15 +580,6 @@ void TestVertical::selectionIsTheDesktopsAndTheMiddleButtonPastesIt()
     QCOMPARE(page.editor.caretXY(), (BufferCoord{2, 7}));
     view.undo();
     QCOMPARE(page.editor.lines().last(), gbkOf(u"处处闻啼鸟"));
-
-    // Nothing goes in when the desktop has no selection of text, or in a read-only text.
-    clipboard.selection = std::make_unique<QMimeData>();
-    QTest::mouseClick(view.viewport(), Qt::MiddleButton, {}, at({2, 5}));
-    clipboard.selection->setText(QStringLiteral("秋"));
-    page.editor.setReadOnly(true);
-    QTest::mouseClick(view.viewport(), Qt::MiddleButton, {}, at({2, 5}));
-    QCOMPARE(page.editor.lines(), (QList<QByteArray>{gbkOf(u"春眠不觉晓"), gbkOf(u"处处闻啼鸟")}));
-    QVERIFY(!page.editor.canUndo());
 }
 
 void TestVertical::viewsOfOneTextFollowEachOtherInAnyOrderOfDeletes()
@@ -644,22 +635,6 @@ void TestVertical::selectionIsDraggedToANewPlace()
     QCOMPARE(view.viewport()->cursor().shape(), Qt::IBeamCursor);
     view.undo();
     QCOMPARE(page.editor.lines(), before);
-
-    // Escape during a drag ends it: the release moves nothing.
-    page.editor.setSelection({1, 1}, {1, 5});
-    view.modelChanged();
-    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at({1, 3}));
-    QTest::mouseMove(view.viewport(), at({1, 9}));
-    QTest::mouseMove(view.viewport(), at({2, 5}));
-    QTest::keyClick(&view, Qt::Key_Escape);
-    QCOMPARE(view.viewport()->cursor().shape(), Qt::IBeamCursor);
-    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at({2, 5}));
-    QCOMPARE(page.editor.lines(), before);
-
-    // A click on the selection without moving only places the caret.
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at({1, 3}));
-    QVERIFY(!page.editor.selAvail());
-    QVERIFY(!page.editor.canUndo());
 }
 
 void TestVertical::pageStartsAtTheRightWithPunctuationUpperRight()

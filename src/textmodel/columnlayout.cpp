@@ -1,7 +1,7 @@
 #include "textmodel/columnlayout.h"
 
-#include "gbk/codec.h"
 #include "textmodel/characters.h"
+#include "textmodel/unitstarts.h"
 
 #include <algorithm>
 
@@ -27,24 +27,10 @@ bool isHangingPunctuation(QByteArrayView line, int offset)
 
 void appendColumnStarts(QByteArrayView line, int bytesPerColumn, std::vector<int> &starts)
 {
-    const int length = int(line.size());
     // A column holds at least one cell.
     const int n = std::max(2, bytesPerColumn);
-
-    starts.push_back(0);
-    int s = 0;
-    // A character start at or before every break still to come: breaks only move forward, so
-    // one scan from the line start tells lead bytes from trail bytes for the whole line.
-    int boundary = 0;
-    while (s + n < length) {
-        int q = s + n;
-        while (boundary < q)
-            boundary += gbk::charLength(line, boundary);
-        if (boundary > q) {
-            // q is the trail byte of the character that starts at q - 1.
-            --q;
-            boundary = q;
-        }
+    appendUnitStarts(line, n, starts, [&](int s, CharStarts &chars) {
+        int q = chars.atOrBefore(s + n);
         if (isHangingPunctuation(line, q)) {
             const int next = q + 2;
             if (!isHangingPunctuation(line, next)) {
@@ -58,18 +44,10 @@ void appendColumnStarts(QByteArrayView line, int bytesPerColumn, std::vector<int
                 if (r > s)
                     q = r;
             }
-            boundary = q;
+            chars.moveTo(q);
         }
-        if (q <= s) {
-            // Lower than one character: the column takes that character anyway.
-            q = s + gbk::charLength(line, s);
-            boundary = q;
-        }
-        s = q;
-        if (s >= length)
-            break;
-        starts.push_back(s);
-    }
+        return q;
+    });
 }
 
 std::vector<int> columnStarts(QByteArrayView line, int bytesPerColumn)

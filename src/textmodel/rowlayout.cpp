@@ -1,6 +1,6 @@
 #include "textmodel/rowlayout.h"
 
-#include "gbk/codec.h"
+#include "textmodel/unitstarts.h"
 
 #include <algorithm>
 
@@ -22,19 +22,13 @@ constexpr bool isBreakByte(uchar byte)
 
 void appendRowStarts(QByteArrayView line, int columnsPerRow, std::vector<int> &starts)
 {
-    const int length = int(line.size());
     const int n = std::clamp(columnsPerRow, 0, kMaxRowBytes);
     const int m = std::max(1, n - n / 3);
     const auto at = [line](int i) {
         return uchar(line[i]);
     };
-
-    starts.push_back(0);
-    int s = 0;
-    // A character start at or before every cut still to come: cuts only move forward, so one
-    // scan from the line start tells lead bytes from trail bytes for the whole line.
-    int boundary = 0;
-    while (s + n < length) {
+    const int length = int(line.size());
+    appendUnitStarts(line, n, starts, [&](int s, CharStarts &chars) {
         int q = s + n;
         if (isBlank(at(q))) {
             // The run of blanks stays at the end of this row.
@@ -53,23 +47,8 @@ void appendRowStarts(QByteArrayView line, int columnsPerRow, std::vector<int> &s
             while (q > lastTabStop && at(q - 1) == '\t')
                 --q;
         }
-        while (boundary < q)
-            boundary += gbk::charLength(line, boundary);
-        if (boundary > q) {
-            // q is the trail byte of the character that starts at q - 1.
-            --q;
-            boundary = q;
-        }
-        if (q <= s) {
-            // Narrower than one character: the row takes that character anyway.
-            q = s + gbk::charLength(line, s);
-            boundary = q;
-        }
-        s = q;
-        if (s >= length)
-            break;
-        starts.push_back(s);
-    }
+        return chars.atOrBefore(q);
+    });
 }
 
 std::vector<int> rowStarts(QByteArrayView line, int columnsPerRow)

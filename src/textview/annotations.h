@@ -9,7 +9,9 @@
 #include <vector>
 
 class QFont;
+class QLine;
 class QPainter;
+class QRect;
 class QRectF;
 
 namespace textview {
@@ -127,5 +129,33 @@ QFont noteFontOf(const QFont &textFont, int textHeight);
 // runs `along` the text: across the character in rows, down it in columns.
 void drawSign(QPainter &painter, SignShape shape, const QRectF &box, Qt::Orientation along,
               const QColor &color);
+
+// The geometry of one band (a row or a column) that shows bytes [start, end) of its line: byte
+// `start`'s cell begins at `firstCell` along the band, each byte takes `cellSize`, and the notes
+// and the signs fill the strips [from, to) across the band that the characters leave free.
+struct BandStrips {
+    Qt::Orientation along = Qt::Horizontal;
+    int start = 0;
+    int end = 0;
+    int firstCell = 0;
+    int cellSize = 1;
+    double noteFrom = 0;
+    double noteTo = 0;
+    Qt::Alignment noteAlignment;
+    double signFrom = 0;
+    double signTo = 0;
+};
+
+struct TextStyle;
+
+// Begins a band before its characters: its background (the caret's row or column colour when
+// `active`), the layers' backgrounds of `marks` (nullptr for none) and over them the selected
+// bytes [selFrom, selTo), each across the whole band.
+void paintBandUnder(QPainter &painter, const QRect &band, const BandStrips &strips, bool active,
+                    const LineMarks *marks, int selFrom, int selTo, const TextStyle &style);
+// Ends a band after its characters: the notes and signs of `marks` in `strips`, clipped to
+// `band`, then the ruled line `divider` when the style shows one.
+void paintBandOver(QPainter &painter, const QRect &band, const BandStrips &strips,
+                   const LineMarks *marks, const TextStyle &style, const QLine &divider);
 
 } // namespace textview

@@ -215,35 +215,27 @@ void ColumnRenderer::paintColumn(QPainter &painter, const QRect &band, QByteArra
     const int byteHeight = style.cellWidth;
     const int textHeight = style.textHeight;
     const int top0 = band.top() + topMargin();
-    const QColor background =
-        active && style.activeBackground.isValid() ? style.activeBackground : style.background;
+    const double centre = band.left() + band.width() / 2.0;
+    // The characters' cells span [centre - cellWidth, centre + cellWidth) across the column:
+    // notes right of them, level with them; signs left of them, right of the ruled line.
+    const BandStrips strips{Qt::Vertical,
+                            start,
+                            end,
+                            top0,
+                            byteHeight,
+                            centre + style.cellWidth,
+                            double(band.right() + 1),
+                            Qt::AlignLeft | Qt::AlignVCenter,
+                            double(band.left() + 1),
+                            centre - style.cellWidth};
+    paintBandUnder(painter, band, strips, active, marks, selFrom, selTo, style);
     const QColor text = active && style.activeText.isValid() ? style.activeText : style.text;
-    painter.fillRect(band, background);
-
-    // The layers' backgrounds lie under the glyphs and under the selection, as in rows.
-    if (marks) {
-        for (const LineMarks::Background &mark : marks->backgrounds) {
-            const int from = std::max(mark.begin, start);
-            const int to = std::min(mark.end, end);
-            if (from < to) {
-                painter.fillRect(QRect(band.left(), top0 + (from - start) * byteHeight,
-                                       band.width(), (to - from) * byteHeight),
-                                 mark.color);
-            }
-        }
-    }
-    if (selFrom < selTo && style.selectedBackground.isValid()) {
-        painter.fillRect(QRect(band.left(), top0 + (selFrom - start) * byteHeight, band.width(),
-                               (selTo - selFrom) * byteHeight),
-                         style.selectedBackground);
-    }
 
     if (text.isValid() && start < end) {
         painter.save();
         painter.setClipRect(band, Qt::IntersectClip);
         painter.setFont(style.font);
         const QColor selectedText = style.selectedText.isValid() ? style.selectedText : text;
-        const double centre = band.left() + band.width() / 2.0;
         const int cell = 2 * byteHeight;
         // Upright glyphs of raw faces go out as one run per ink and face.
         GlyphRuns *runs = m_runs;
@@ -315,53 +307,8 @@ void ColumnRenderer::paintColumn(QPainter &painter, const QRect &band, QByteArra
         }
         painter.restore();
     }
-    if (marks && (!marks->notes.empty() || !marks->signs.empty()))
-        paintNotesAndSigns(painter, band, start, end, *marks);
-
-    if (style.dividerVisible && style.dividerColor.isValid()) {
-        painter.setPen(QPen(style.dividerColor, 1, style.dividerStyle));
-        painter.drawLine(band.left(), band.top(), band.left(), band.bottom());
-    }
-}
-
-void ColumnRenderer::paintNotesAndSigns(QPainter &painter, const QRect &band, int start, int end,
-                                        const LineMarks &marks) const
-{
-    painter.save();
-    painter.setClipRect(band, Qt::IntersectClip);
-    const double centre = band.left() + band.width() / 2.0;
-    // The characters' cells span [centre - cellWidth, centre + cellWidth) across the column.
-    const double textLeft = centre - style.cellWidth;
-    const double textRight = centre + style.cellWidth;
-    // The cells of bytes [from, to) of the column, or an empty range when none lie in it.
-    const auto cells = [&](int begin, int stop) {
-        const int from = std::max(begin, start);
-        const int to = std::min(stop, end);
-        return std::pair(band.top() + topMargin() + (from - start) * style.cellWidth,
-                         std::max(0, to - from) * style.cellWidth);
-    };
-    if (!marks.notes.empty()) {
-        painter.setFont(noteFontOf(style.font, style.textHeight));
-        // Right of the characters, level with them.
-        for (const LineMarks::Note &note : marks.notes) {
-            const auto [top, height] = cells(note.begin, note.end);
-            if (height == 0)
-                continue;
-            painter.setPen(note.color);
-            painter.drawText(QRectF(textRight, top, band.right() + 1 - textRight, height),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, note.text);
-        }
-        painter.setFont(style.font);
-    }
-    // Left of the characters, right of the ruled line.
-    for (const LineMarks::Sign &sign : marks.signs) {
-        const auto [top, height] = cells(sign.begin, sign.end);
-        if (height > 0)
-            drawSign(painter, sign.shape,
-                     QRectF(band.left() + 1, top, textLeft - band.left() - 1, height), Qt::Vertical,
-                     sign.color);
-    }
-    painter.restore();
+    paintBandOver(painter, band, strips, marks, style,
+                  QLine(band.left(), band.top(), band.left(), band.bottom()));
 }
 
 } // namespace textview

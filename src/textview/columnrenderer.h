@@ -66,8 +66,6 @@ private:
     const Glyph &glyphFor(QByteArrayView character) const;
     void paintColumn(QPainter &painter, const QRect &band, QByteArrayView line, int start, int end,
                      bool active, int selFrom, int selTo, const LineMarks *marks) const;
-    void paintNotesAndSigns(QPainter &painter, const QRect &band, int start, int end,
-                            const LineMarks &marks) const;
 
     // Each character's setting is worked out once per font.
     mutable QFont m_glyphFont;

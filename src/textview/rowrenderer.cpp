@@ -74,32 +74,21 @@ void RowRenderer::paintRow(QPainter &painter, const QRect &band, QByteArrayView 
                            int end, bool active, int selFrom, int selTo,
                            const LineMarks *marks) const
 {
-    const QColor background =
-        active && style.activeBackground.isValid() ? style.activeBackground : style.background;
+    const int textTop = band.top() + (style.rowHeight - style.textHeight) / 2;
+    const int textBottom = textTop + style.textHeight;
+    // Notes above the characters, centred over them; signs below them, above the ruled line.
+    const BandStrips strips{Qt::Horizontal,
+                            start,
+                            end,
+                            band.left(),
+                            style.cellWidth,
+                            double(band.top()),
+                            double(textTop),
+                            Qt::AlignHCenter | Qt::AlignBottom,
+                            double(textBottom),
+                            double(band.bottom())};
+    paintBandUnder(painter, band, strips, active, marks, selFrom, selTo, style);
     const QColor text = active && style.activeText.isValid() ? style.activeText : style.text;
-    painter.fillRect(band, background);
-    // The layers' backgrounds lie under the glyphs and under the selection, which shows over
-    // them in its own colours.
-    if (marks) {
-        for (const LineMarks::Background &mark : marks->backgrounds) {
-            const int from = std::max(mark.begin, start);
-            const int to = std::min(mark.end, end);
-            if (from >= to)
-                continue;
-            const int left = band.left() + (from - start) * style.cellWidth;
-            const int right =
-                std::min(band.right() + 1, band.left() + (to - start) * style.cellWidth);
-            if (right > left)
-                painter.fillRect(QRect(left, band.top(), right - left, band.height()), mark.color);
-        }
-    }
-    if (selFrom < selTo && style.selectedBackground.isValid()) {
-        const int left = band.left() + (selFrom - start) * style.cellWidth;
-        const int right =
-            std::min(band.right() + 1, band.left() + (selTo - start) * style.cellWidth);
-        painter.fillRect(QRect(left, band.top(), std::max(0, right - left), band.height()),
-                         style.selectedBackground);
-    }
 
     if (text.isValid() && start < end) {
         painter.save();
@@ -108,7 +97,6 @@ void RowRenderer::paintRow(QPainter &painter, const QRect &band, QByteArrayView 
         painter.setClipRect(band, Qt::IntersectClip);
         const QColor selectedText = style.selectedText.isValid() ? style.selectedText : text;
         painter.setPen(text);
-        const int textTop = band.top() + (style.rowHeight - style.textHeight) / 2;
         const int baseline = textTop + style.ascent;
         const char *bytes = line.constData();
         // Glyphs of one ink go out as one run per face.
@@ -154,51 +142,8 @@ void RowRenderer::paintRow(QPainter &painter, const QRect &band, QByteArrayView 
         flushRuns();
         painter.restore();
     }
-    if (marks && (!marks->notes.empty() || !marks->signs.empty()))
-        paintNotesAndSigns(painter, band, start, end, *marks);
-
-    if (style.dividerVisible && style.dividerColor.isValid()) {
-        painter.setPen(QPen(style.dividerColor, 1, style.dividerStyle));
-        painter.drawLine(band.left(), band.bottom(), band.right(), band.bottom());
-    }
-}
-
-void RowRenderer::paintNotesAndSigns(QPainter &painter, const QRect &band, int start, int end,
-                                     const LineMarks &marks) const
-{
-    painter.save();
-    painter.setClipRect(band, Qt::IntersectClip);
-    const int textTop = band.top() + (style.rowHeight - style.textHeight) / 2;
-    const int textBottom = textTop + style.textHeight;
-    // The cells of bytes [from, to) of the row, or an empty range when none lie in it.
-    const auto cells = [&](int begin, int stop) {
-        const int from = std::max(begin, start);
-        const int to = std::min(stop, end);
-        return std::pair(band.left() + (from - start) * style.cellWidth,
-                         std::max(0, to - from) * style.cellWidth);
-    };
-    if (!marks.notes.empty()) {
-        painter.setFont(noteFontOf(style.font, style.textHeight));
-        // Above the characters, centred over them.
-        for (const LineMarks::Note &note : marks.notes) {
-            const auto [left, width] = cells(note.begin, note.end);
-            if (width == 0)
-                continue;
-            painter.setPen(note.color);
-            painter.drawText(QRect(left, band.top(), width, textTop - band.top()),
-                             Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip, note.text);
-        }
-        painter.setFont(style.font);
-    }
-    // Below the characters, above the ruled line.
-    for (const LineMarks::Sign &sign : marks.signs) {
-        const auto [left, width] = cells(sign.begin, sign.end);
-        if (width > 0)
-            drawSign(painter, sign.shape,
-                     QRectF(left, textBottom, width, band.bottom() - textBottom), Qt::Horizontal,
-                     sign.color);
-    }
-    painter.restore();
+    paintBandOver(painter, band, strips, marks, style,
+                  QLine(band.left(), band.bottom(), band.right(), band.bottom()));
 }
 
 } // namespace textview

@@ -40,8 +40,6 @@ private:
     // nullptr when there are no layers.
     void paintRow(QPainter &painter, const QRect &band, QByteArrayView line, int start, int end,
                   bool active, int selFrom, int selTo, const LineMarks *marks) const;
-    void paintNotesAndSigns(QPainter &painter, const QRect &band, int start, int end,
-                            const LineMarks &marks) const;
 
     // Characters are placed on the grid as glyphs of the font's face or of the fallback face
     // that has them, each looked up once: no shaping per character, which is most of what

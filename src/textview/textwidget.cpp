@@ -1,10 +1,12 @@
 #include "textview/textwidget.h"
 
 #include "textview/clipboard.h"
+#include "textview/textstyle.h"
 #include "textview/viewcommands.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <utility>
 
@@ -60,7 +62,7 @@ ClipboardAccess &TextWidget::clipboard() const
 void TextWidget::runUserCommand(const std::function<void()> &command)
 {
     textview::runUserCommand(m_model, clipboard(), command,
-                             [this](const QString &message) { emit clipboardFailed(message); });
+                             [this](const QString &message) { emit commandFailed(message); });
 }
 
 bool TextWidget::event(QEvent *event)
@@ -120,6 +122,22 @@ void TextWidget::contextMenuEvent(QContextMenuEvent *event)
     // belongs at the caret, wherever the mouse is.
     emit contextMenuRequested(event->reason() == QContextMenuEvent::Keyboard ? caretMenuPos()
                                                                              : event->globalPos());
+}
+
+int TextWidget::preeditBytes() const
+{
+    int bytes = 0;
+    for (const QChar c : m_preedit)
+        bytes += preeditBytesOf(c);
+    return bytes;
+}
+
+void TextWidget::beginPreedit(QPainter &painter, const QRect &box, const TextStyle &style)
+{
+    painter.fillRect(box,
+                     style.activeBackground.isValid() ? style.activeBackground : style.background);
+    painter.setFont(style.font);
+    painter.setPen(style.activeText.isValid() ? style.activeText : style.text);
 }
 
 QPoint TextWidget::caretMenuPos() const

@@ -14,6 +14,8 @@
 
 namespace textview {
 
+struct TextStyle;
+
 // What every view of a shared text is on the screen, whichever way its text runs: a scroll
 // area whose viewport shows the text, with a blinking caret, taking keys, input methods and the
 // mouse for the input controller, which asks the view where its units are.
@@ -26,7 +28,7 @@ public:
     // One undo step each, through the editing model. Cut and paste do nothing when the text is
     // read-only. Clipboard failures throw ClipboardError with the message for the user; from
     // the view's own keys, menu and middle button they, and any other error of the command,
-    // are reported by clipboardFailed instead.
+    // are reported by commandFailed instead.
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();
@@ -40,7 +42,7 @@ signals:
     // A command from the keyboard, the menu or the mouse failed (mostly a cut, copy or paste the
     // clipboard refused; any error, memory running out included); `message` is the text for the
     // user.
-    void clipboardFailed(const QString &message);
+    void commandFailed(const QString &message);
     // The user asked for the editing menu: a right click, the Menu key or Shift+F10. The menu
     // belongs at globalPos, under the mouse or just below the caret.
     void contextMenuRequested(const QPoint &globalPos);
@@ -70,6 +72,13 @@ protected:
 
     // The caret's box in viewport coordinates.
     virtual QRect caretRect() const = 0;
+    // The bytes a character of the text being composed will take as GBK stores it: one for an
+    // ASCII character, two for any other; and those of the whole composed text.
+    static int preeditBytesOf(QChar c) { return c.unicode() < 0x80 ? 1 : 2; }
+    int preeditBytes() const;
+    // Clears `box` to the caret's row or column colour and readies `painter` to write the
+    // composed text into it in the style's font and the caret's ink.
+    static void beginPreedit(QPainter &painter, const QRect &box, const TextStyle &style);
     // Where the menu opened from the keyboard belongs: just below the caret, in the view.
     QPoint caretMenuPos() const;
     void restartBlink();
@@ -80,7 +89,7 @@ protected:
     void requestMenuAtCaret() override;
     QRect caretBox() const override;
     // Runs one command of the user's (a key, a menu item, the middle button) through the error
-    // boundary: any error is reported by clipboardFailed, and a selection the command made goes
+    // boundary: any error is reported by commandFailed, and a selection the command made goes
     // to the desktop's selection.
     void runUserCommand(const std::function<void()> &command) override;
     ClipboardAccess &clipboard() const override;

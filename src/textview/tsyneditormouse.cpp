@@ -105,29 +105,18 @@ QRect TSynEditor::scrollHintRect() const
 void TSynEditor::paintCaretAndHints(QPainter &painter)
 {
     const textview::TextStyle &style = m_renderer.style;
-    const bool active = m_text->look().activeLine.visible;
-    const QColor ink = active && style.activeText.isValid() ? style.activeText : style.text;
+    const QColor ink = style.activeText.isValid() ? style.activeText : style.text;
     const QRect caret = caretRect();
 
     if (!m_preedit.isEmpty() && m_layout.rowCount() > 0) {
         // The text being composed sits at the caret on the grid, underlined, over what follows:
         // one cell for an ASCII character, two for any other, as GBK stores them.
-        const auto cellsOf = [](QChar c) {
-            return c.unicode() < 0x80 ? 1 : 2;
-        };
-        int cells = 0;
-        for (const QChar c : m_preedit)
-            cells += cellsOf(c);
-        const QColor back =
-            active && style.activeBackground.isValid() ? style.activeBackground : style.background;
-        const QRect box(caret.left(), caret.top(), cells * m_cellWidth, m_textHeight);
-        painter.fillRect(box, back);
-        painter.setFont(style.font);
-        painter.setPen(ink);
+        const QRect box(caret.left(), caret.top(), preeditBytes() * m_cellWidth, m_textHeight);
+        beginPreedit(painter, box, style);
         int x = box.left();
         for (const QChar c : m_preedit) {
             painter.drawText(QPoint(x, box.top() + style.ascent), QString(c));
-            x += cellsOf(c) * m_cellWidth;
+            x += preeditBytesOf(c) * m_cellWidth;
         }
         painter.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
         if (hasFocus())

@@ -92,27 +92,17 @@ void VerticalView::paintCaret(QPainter &painter) const
     if (!m_preedit.isEmpty() && m_layout.columnCount() > 0) {
         // The text being composed stands at the caret on the grid, marked by a line on its
         // right, over what follows: half a cell for an ASCII character, a cell for any other.
-        const auto bytesOf = [](QChar c) {
-            return c.unicode() < 0x80 ? 1 : 2;
-        };
-        int bytes = 0;
-        for (const QChar c : m_preedit)
-            bytes += bytesOf(c);
-        const QColor back =
-            style.activeBackground.isValid() ? style.activeBackground : style.background;
         const int top = caret.top() + kCaretThickness / 2;
-        const QRect box(caret.left(), top, m_textHeight, bytes * m_byteHeight);
-        painter.fillRect(box, back);
-        painter.setFont(style.font);
-        painter.setPen(ink);
+        const QRect box(caret.left(), top, m_textHeight, preeditBytes() * m_byteHeight);
+        beginPreedit(painter, box, style);
         const QFontMetricsF metrics(style.font);
         int y = box.top();
         for (const QChar c : m_preedit) {
-            const double height = bytesOf(c) * m_byteHeight;
+            const double height = preeditBytesOf(c) * m_byteHeight;
             const double x = box.left() + (m_textHeight - metrics.horizontalAdvance(c)) / 2;
             painter.drawText(QPointF(x, y + (height - m_textHeight) / 2 + style.ascent),
                              QString(c));
-            y += bytesOf(c) * m_byteHeight;
+            y += preeditBytesOf(c) * m_byteHeight;
         }
         painter.drawLine(box.right() + 1, box.top(), box.right() + 1, box.bottom());
         if (hasFocus())
