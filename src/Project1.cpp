@@ -5,6 +5,7 @@
 #include "anthology/paths.h"
 #include "app/application.h"
 #include "app/fontsubstitutions.h"
+#include "app/helperprocesses.h"
 #include "app/launcherror.h"
 #include "app/messagebox.h"
 #include "app/placement.h"
@@ -37,6 +38,9 @@ void preferX11()
 int main(int argc, char **argv)
 {
     preferX11();
+    // Ends last, after every window, the application object and the engine: the user's text
+    // and settings are written by then.
+    app::EngineHelpersEnd engineHelpersEnd;
     controls::WebBrowser::prepareEngine();
     app::Application application(argc, argv);
     app::loadChineseTranslations();

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/errors.h"
 #include "app/fontsubstitutions.h"
+#include "app/helperprocesses.h"
 #include "app/launcherror.h"
 #include "app/messagebox.h"
 #include "app/programfolder.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QColorDialog>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -27,11 +29,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <new>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,6 +68,10 @@ private slots:
     void saveKeepsPermissionsAndLinks();
     void saveReplacesOnlyARegularFile_data();
     void saveReplacesOnlyARegularFile();
+    void helpersAreWhatTheProgramStartedUnderTheirName_data();
+    void helpersAreWhatTheProgramStartedUnderTheirName();
+    void endedHelpersAreGoneWithWhatTheyStarted_data();
+    void endedHelpersAreGoneWithWhatTheyStarted();
     void launcherNamesTheProgramFolder_data();
     void launcherNamesTheProgramFolder();
     void launchErrorIsShownInsteadOfStarting_data();
@@ -797,6 +805,114 @@ void TestApp::qtDialogsShowChineseTexts()
 
     if (qEnvironmentVariableIsSet("ODELANE_TEST_GRAB"))
         window->grab().save(qEnvironmentVariable("ODELANE_TEST_GRAB") + dialog + ".png");
+}
+
+void TestApp::helpersAreWhatTheProgramStartedUnderTheirName_data()
+{
+    QTest::addColumn<int>("self");
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QList<int>>("expected");
+    // The engine's two zygotes (101; 102 the sandbox's init over 103 and its renderer 104), a
+    // browser the user opened (105) that runs a helper of its own (106), another program's helper
+    // (107), something a zygote started under another name (108), and two processes that name
+    // each other as parent (ids reused while the listing was read).
+    QTest::newRow("the engine's tree")
+        << 100 << QByteArray("QtWebEngineProcess") << QList<int>{101, 102, 103, 104, 108};
+    QTest::newRow("another child's tree") << 100 << QByteArray("firefox") << QList<int>{105, 106};
+    QTest::newRow("a process that started none")
+        << 104 << QByteArray("QtWebEngineProcess") << QList<int>{};
+    QTest::newRow("nothing of that name") << 100 << QByteArray("QtWebEngine") << QList<int>{};
+    QTest::newRow("a loop in the listing") << 300 << QByteArray("x") << QList<int>{301};
+}
+
+void TestApp::helpersAreWhatTheProgramStartedUnderTheirName()
+{
+    QFETCH(int, self);
+    QFETCH(QByteArray, program);
+    QFETCH(QList<int>, expected);
+    const std::vector<app::ProcessEntry> listing = {
+        {100, 1, "odelane"},
+        {101, 100, "QtWebEngineProcess"},
+        {102, 100, "QtWebEngineProcess"},
+        {103, 102, "QtWebEngineProcess"},
+        {104, 103, "QtWebEngineProcess"},
+        {105, 100, "firefox"},
+        {106, 105, "QtWebEngineProcess"},
+        {107, 1, "QtWebEngineProcess"},
+        {108, 101, "other"},
+        {300, 301, "x"},
+        {301, 300, "x"},
+    };
+    std::vector<int> found = app::helperProcesses(listing, self, program);
+    std::sort(found.begin(), found.end());
+    QCOMPARE(QList<int>(found.begin(), found.end()), expected);
+}
+
+namespace {
+
+// Runs and is not a zombie.
+bool processRuns(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray fields = stat.readAll();
+    const int close = fields.lastIndexOf(')');
+    return close >= 0 && fields.mid(close + 2, 1) != "Z";
+}
+
+std::vector<int> childrenOf(int pid)
+{
+    std::vector<int> children;
+    for (const app::ProcessEntry &entry : app::runningProcesses()) {
+        if (entry.parent == pid)
+            children.push_back(entry.pid);
+    }
+    return children;
+}
+
+} // namespace
+
+void TestApp::endedHelpersAreGoneWithWhatTheyStarted_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("ended");
+    // Each helper is a shell started under the name given, with a process of its own under it.
+    QTest::newRow("ends on SIGTERM")
+        << QByteArray("odelane-test-helper") << QByteArray("sleep 600 & wait") << true;
+    // As the init of a sandbox's namespace does: SIGTERM is ignored, by what it started too.
+    QTest::newRow("ignores SIGTERM") << QByteArray("odelane-test-helper")
+                                     << QByteArray("trap '' TERM; sleep 600 & wait") << true;
+    QTest::newRow("another program")
+        << QByteArray("odelane-test-other") << QByteArray("sleep 600 & wait") << false;
+}
+
+void TestApp::endedHelpersAreGoneWithWhatTheyStarted()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, script);
+    QFETCH(bool, ended);
+    QByteArray shell("/bin/sh"), option("-c");
+    char *arguments[] = {name.data(), option.data(), script.data(), nullptr};
+    pid_t helper = 0;
+    QCOMPARE(posix_spawn(&helper, shell.constData(), nullptr, nullptr, arguments, environ), 0);
+    const auto stopHelper = qScopeGuard([helper] {
+        for (int pid : childrenOf(helper))
+            ::kill(pid, SIGKILL);
+        ::kill(helper, SIGKILL);
+        ::waitpid(helper, nullptr, 0);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!childrenOf(helper).empty(), 10000);
+    const int started = childrenOf(helper).front();
+
+    app::endHelperProcesses("odelane-test-helper", std::chrono::milliseconds(200));
+
+    QCOMPARE(processRuns(helper), !ended);
+    QCOMPARE(processRuns(started), !ended);
+    // A helper that ended was collected: it leaves no zombie behind.
+    if (ended)
+        QCOMPARE(::waitpid(helper, nullptr, WNOHANG), -1);
 }
 
 int main(int argc, char **argv)
