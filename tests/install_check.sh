@@ -27,6 +27,11 @@ program=$prefix/$libexecdir/odelane/odelane
 data=$prefix/$datadir/odelane/data
 [ -x "$launcher" ] || fail "no launcher $bindir/odelane"
 [ -x "$program" ] || fail "no program $libexecdir/odelane/odelane"
+module=$prefix/$libexecdir/odelane/odelane-banner.so
+[ -f "$module" ] || fail "no banner module $libexecdir/odelane/odelane-banner.so"
+if readelf -d "$program" | grep -qE 'NEEDED.*libQt6(WebEngine|Quick|Qml)'; then
+    fail "the program links the web engine itself instead of opening its module"
+fi
 for name in Data/Odelane/list.txt Data/Odelane/01.txt Tem/00.dat; do
     [ -f "$data/$name" ] || fail "no $datadir/odelane/data/$name"
 done
@@ -185,6 +190,25 @@ HOME=$home XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen timeout 4 "$launcher"
 status=$?
 [ "$status" -eq 124 ] || fail "the installed program ended during start-up with status $status"
 [ -f "$home/.local/share/odelane/Tem/00.dat" ] || fail "the real start copied no anthology"
+
+# The installed program finds its banner module: the banner's page is asked for at start-up,
+# from a logging proxy here, and nothing is said about the module.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+coproc proxy { exec python3 "$source/tests/banner_proxy.py" "$port"; }
+read -r -t 10 line <&"${proxy[0]}" && [ "$line" = ready ] || fail "the logging proxy did not start"
+HOME=$home XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen http_proxy=http://127.0.0.1:$port \
+    "$launcher" 2>"$root/stderr" &
+started=$!
+request=
+read -r -t 30 request <&"${proxy[0]}" || true
+kill "$started" 2>/dev/null
+wait "$started" 2>/dev/null
+eval "exec ${proxy[1]}>&-"
+[ "$request" = "GET http://news.odelane.example/" ] ||
+    fail "the installed program asked the proxy for no banner page within 30 s: $(cat "$root/stderr")"
+if grep -q "banner stays empty" "$root/stderr"; then
+    fail "the installed program did not open its banner module: $(cat "$root/stderr")"
+fi
 
 # Given the launcher's error, the real program shows it and ends with a failure status; the
 # box closes by itself here, as nobody clicks.

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWheelEvent>
+#include <QWebEngineView>
 #include <QWindow>
 
 #include <functional>
@@ -157,6 +158,12 @@ QString describe(const QImage &image)
 }
 
 bool inside(const QWidget *container, const QWidget *widget)
+// The banner's page view, made by its module once the engine starts.
+QWebEngineView *webView(TForm1 &form)
+{
+    return qobject_cast<QWebEngineView *>(form.WebBrowser1->view());
+}
+
 {
     return widget && (widget == container || container->isAncestorOf(widget));
 }
@@ -195,6 +202,7 @@ private slots:
     void failedLoadShowsAQuietBannerUntilAPageLoads();
     void pageMenuIsInChinese();
 
+    void windowNeverOnScreenStillAsksForThePage();
 private:
     // Starts the logging proxy, answering with the given status (0: the pages); false when
     // it did not come up.
@@ -202,6 +210,9 @@ private:
     // A new main window, shown, with every finished load of its banner recorded.
     std::unique_ptr<TForm1> showForm();
     void waitForLoads(int count);
+    // Records every finished load of the form's banner from the moment its engine starts.
+    void recordLoads(TForm1 &form);
+    int loads() const { return m_loads ? int(m_loads->count()) : 0; }
 
     std::unique_ptr<WindowScratch> m_folder;
     std::unique_ptr<BannerProxy> m_proxy;
@@ -267,15 +278,27 @@ bool TestBanner::startProxy(int status)
 std::unique_ptr<TForm1> TestBanner::showForm()
 {
     auto form = std::make_unique<TForm1>();
-    // The load has only been started; its signals come from the event loop.
-    m_loads = std::make_unique<QSignalSpy>(form->WebBrowser1, &QWebEngineView::loadFinished);
+    recordLoads(*form);
     form->show();
     return form;
 }
 
 void TestBanner::waitForLoads(int count)
+void TestBanner::recordLoads(TForm1 &form)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(m_loads->count(), count, kLoadTimeout);
+    m_loads.reset();
+    // The view exists from here on, and its first load has only been started: its signals come
+    // from the event loop.
+    QObject::connect(form.WebBrowser1, &controls::WebBrowser::engineStarted, form.WebBrowser1,
+                     [this, &form] {
+                         QVERIFY(webView(form));
+                         m_loads = std::make_unique<QSignalSpy>(webView(form),
+                                                                &QWebEngineView::loadFinished);
+                     });
+}
+
+{
+    QTRY_COMPARE_WITH_TIMEOUT(loads(), count, kLoadTimeout);
 }
 
 void TestBanner::startUpRequestsTheBannerPageOnce()
@@ -295,7 +318,7 @@ void TestBanner::startUpRequestsTheBannerPageOnce()
     QVERIFY(url.host().endsWith(QStringLiteral(".example")));
     QCOMPARE(url.path(), QStringLiteral("/"));
     QVERIFY(!url.hasQuery() && !url.hasFragment());
-    QCOMPARE(form->WebBrowser1->url(), url);
+    QCOMPARE(webView(*form)->url(), url);
 }
 
 void TestBanner::windowPaintsBeforeTheEngineAndTheNavigationWaitsForIt()
@@ -319,7 +342,7 @@ void TestBanner::windowPaintsBeforeTheEngineAndTheNavigationWaitsForIt()
                                         kVisibleBanner.size()))
                            .toImage();
     });
-    m_loads = std::make_unique<QSignalSpy>(banner, &QWebEngineView::loadFinished);
+    recordLoads(*form);
     QVERIFY(m_proxy->requests().isEmpty());
     form->show();
 
@@ -331,7 +354,7 @@ void TestBanner::windowPaintsBeforeTheEngineAndTheNavigationWaitsForIt()
     QVERIFY(banner->findChild<QWebEnginePage *>());
     QVERIFY(m_loads->at(0).at(0).toBool());
     QCOMPARE(m_proxy->requests(), QStringList{kBannerRequest});
-    QCOMPARE(banner->url(), QUrl(kBannerRequest.mid(4)));
+    QCOMPARE(webView(*form)->url(), QUrl(kBannerRequest.mid(4)));
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -406,7 +429,7 @@ void TestBanner::reloadAfterFollowingALinkAsksForTheLinkedPage()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     waitForLoads(1);
     // The page is one link over its whole area; the user clicks it.
-    QWidget *page = form->WebBrowser1->focusProxy();
+    QWidget *page = webView(*form)->focusProxy();
     QVERIFY(page);
     // A click that comes before the page takes input is lost; the user clicks again.
     for (int attempt = 0; attempt < 10 && !m_proxy->requests().contains(kLinkedRequest);
@@ -415,12 +438,12 @@ void TestBanner::reloadAfterFollowingALinkAsksForTheLinkedPage()
         (void)QTest::qWaitFor([&] { return m_proxy->requests().contains(kLinkedRequest); }, 2000);
     }
     waitForLoads(2);
-    QCOMPARE(form->WebBrowser1->url().path(), QStringLiteral("/next.html"));
+    QCOMPARE(webView(*form)->url().path(), QStringLiteral("/next.html"));
 
     form->Timer1Timer(form->Timer1);
     waitForLoads(3);
     QCOMPARE(m_proxy->requests(), (QStringList{kBannerRequest, kLinkedRequest, kLinkedRequest}));
-    QCOMPARE(form->WebBrowser1->url().path(), QStringLiteral("/next.html"));
+    QCOMPARE(webView(*form)->url().path(), QStringLiteral("/next.html"));
 }
 
 void TestBanner::bannerShowsOnlyInsideItsVisibleRectangle()
@@ -583,7 +606,23 @@ void TestBanner::pageMenuIsInChinese()
         {QWebEnginePage::ViewSource, QStringLiteral("查看页面源代码")},
     };
     for (const auto &[action, text] : entries)
-        QCOMPARE(form->WebBrowser1->pageAction(action)->text(), text);
+        QCOMPARE(webView(*form)->pageAction(action)->text(), text);
+}
+
+void TestBanner::windowNeverOnScreenStillAsksForThePage()
+{
+    // A window that is shown but never exposed or painted (here: kept off the screen) still
+    // gets its banner, a moment later than a painted one.
+    QVERIFY2(startProxy(), kProxyDidNotStart);
+    auto form = std::make_unique<TForm1>();
+    form->setAttribute(Qt::WA_DontShowOnScreen);
+    recordLoads(*form);
+    form->show();
+    QVERIFY(form->isVisible());
+    waitForLoads(1);
+    QVERIFY(form->WebBrowser1->hasEngine());
+    QVERIFY(!form->windowHandle() || !form->windowHandle()->isExposed());
+    QCOMPARE(m_proxy->requests(), QStringList{kBannerRequest});
 }
 
 QTEST_MAIN(TestBanner)

@@ -226,8 +226,12 @@ void TestForm1::windowIsFixedWithCaptionAndTabOrder()
         QCOMPARE(QApplication::focusWidget(), expected);
     }
     // The radio group takes one tab stop; the banner follows it, then n44, then the text
-    // again. The banner's page widget comes with its first load, after the tab order was set.
-    QTRY_VERIFY(form.WebBrowser1->focusProxy());
+    // again. The banner's page widget (the focus proxy of the module's view) comes with its
+    // first load, after the tab order was set.
+    const auto pageWidget = [&form] {
+        return form.WebBrowser1->view() ? form.WebBrowser1->view()->focusProxy() : nullptr;
+    };
+    QTRY_VERIFY(pageWidget());
     const auto inBanner = [&form] {
         QWidget *focus = QApplication::focusWidget();
         return focus == form.WebBrowser1 || form.WebBrowser1->isAncestorOf(focus);
@@ -236,7 +240,7 @@ void TestForm1::windowIsFixedWithCaptionAndTabOrder()
     QVERIFY(inBanner());
     // Inside, Tab walks the page's links first (the engine's business); leaving the page, the
     // focus goes on to n44.
-    QCOMPARE(form.WebBrowser1->focusProxy()->nextInFocusChain(), form.n44);
+    QCOMPARE(pageWidget()->nextInFocusChain(), form.n44);
     form.n44->setFocus();
     QTest::keyClick(form.n44, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.memo3);

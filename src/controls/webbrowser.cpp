@@ -1,17 +1,18 @@
 #include "controls/webbrowser.h"
 
+#include "controls/bannerengine.h"
+
 #include <QChildEvent>
-#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
-#include <QQuickWindow>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
+#include <QPluginLoader>
+#include <QTimer>
 #include <QWindow>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <utility>
 
 namespace controls {
@@ -21,6 +22,22 @@ namespace {
 // Set by prepareEngine for the platform's start only; programs started from ours (a browser for
 // a link) must not inherit it.
 bool s_glIntegrationSetHere = false;
+
+// The module's file, beside the program both in the build and where it is installed.
+constexpr char kModuleFileName[] = "odelane-banner.so";
+QString s_modulePath;
+
+// How long after it is shown a window that has not been exposed gets its banner all the same.
+constexpr int kStartFallbackMs = 2000;
+
+// Whether the scene graph will draw with its software renderer: when the user names no other.
+bool softwareSceneGraph()
+{
+    const QByteArray quick = qgetenv("QT_QUICK_BACKEND");
+    if (!quick.isEmpty())
+        return quick == "software";
+    return qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND");
+}
 
 // Stands over a page that could not be loaded: the banner's background (the palette it inherits
 // from the banner's panel) and nothing else. It takes no focus, keeps the mouse and the wheel
@@ -45,94 +62,133 @@ protected:
 
 } // namespace
 
-WebBrowser::WebBrowser(QWidget *parent) : QWebEngineView(parent)
+WebBrowser::WebBrowser(QWidget *parent) : QWidget(parent)
 {
     // The platform has read it by now: the application object exists.
     if (std::exchange(s_glIntegrationSetHere, false))
         qunsetenv("QT_XCB_GL_INTEGRATION");
     // A tab stop where the window puts it; the focus then passes to the page's own widget.
     setFocusPolicy(Qt::StrongFocus);
-    // A drop is the page's to take; there is none before the engine.
-    setAcceptDrops(false);
-
-    // Made without a parent first, so that childEvent can tell it from the engine's widgets.
-    auto *quietArea = new QuietArea;
-    m_quietArea = quietArea;
-    quietArea->setParent(this);
+    m_quietArea = new QuietArea;
+    m_quietArea->setParent(this);
     // The banner's plain background until the engine has shown a page.
     setQuiet(true);
 }
 
+WebBrowser::~WebBrowser()
+{
+    // The view goes first, while this object can still hear about its loads.
+    delete m_view.data();
+}
+
+QString WebBrowser::modulePath()
+{
+    if (!s_modulePath.isEmpty())
+        return s_modulePath;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kModuleFileName));
+}
+
+void WebBrowser::setModulePath(const QString &path)
+{
+    s_modulePath = path;
+}
+
+// A Qt plugin rather than a bare library: the loader checks that the module was built against
+// this Qt (version and build key) before it runs any of its code, so a stale or foreign file is
+// refused with a reason instead of crashing the program. The module stays loaded for the rest of
+// the run: the engine it holds cannot be unloaded.
+BannerEngine *WebBrowser::engine()
+{
+    static bool tried = false;
+    static BannerEngine *opened = nullptr;
+    if (std::exchange(tried, true))
+        return opened;
+    QPluginLoader loader(modulePath());
+    loader.setLoadHints(QLibrary::PreventUnloadHint);
+    QObject *instance = loader.instance();
+    opened = qobject_cast<BannerEngine *>(instance);
+    if (!opened) {
+        const QString reason =
+            instance ? QStringLiteral("it is not the banner's module") : loader.errorString();
+        std::fprintf(stderr, "odelane: the banner stays empty: cannot open %s: %s\n",
+                     qUtf8Printable(QDir::toNativeSeparators(
+                         loader.fileName().isEmpty() ? modulePath() : loader.fileName())),
+                     qUtf8Printable(reason));
+    }
+    return opened;
+}
+
 void WebBrowser::startEngine()
 {
-    if (m_engineStarted)
+    if (std::exchange(m_startTried, true))
         return;
-    m_engineStarted = true;
     if (m_exposeWatch) {
         m_exposeWatch->removeEventFilter(this);
         m_exposeWatch = nullptr;
     }
+    delete m_startFallback;
+    m_startFallback = nullptr;
+
     setEngineOptions();
-    // The first call for the page makes the profile, the page and the engine behind them.
-    QWebEngineSettings *pageSettings = settings();
-    // The page is the only request: no favicon fetch, no DNS look-ahead for its links.
-    pageSettings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    pageSettings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    // The minute reload must not pull the keyboard focus away from the text being read.
-    pageSettings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    // A failed load leaves an empty document instead of the engine's error page, which is
-    // taller than the banner, scrolls, and holds a link and a button.
-    pageSettings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    page()->profile()->setHttpAcceptLanguage(QStringLiteral("zh-CN,zh"));
-    connect(page(), &QWebEnginePage::loadingChanged, this,
-            [this](const QWebEngineLoadingInfo &info) { loadingChanged(info); });
-    setAcceptDrops(true);
-    if (isVisible()) {
-        QShowEvent shown;
-        QWebEngineView::showEvent(&shown);
-    }
+    m_engine = engine();
+    if (!m_engine)
+        return;
+    // Only the outcome of a load changes what shows: while a reload is under way the banner
+    // keeps showing what it showed, the quiet area included.
+    QWidget *view = m_engine->createView(this, [this](bool succeeded) { setQuiet(!succeeded); });
+    if (!view)
+        return;
+    m_view = view;
+    view->setGeometry(rect());
+    view->installEventFilter(this);
+    // Clicks and setFocus on the banner reach the page; the view passes them on to its page
+    // widget once it has one.
+    setFocusProxy(view);
+    for (QWidget *child : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        pageWidgetAdded(child);
+    view->show();
+    if (!m_quietArea->isHidden())
+        m_quietArea->raise();
     if (m_pendingUrl.isValid())
-        load(std::exchange(m_pendingUrl, QUrl()));
+        m_engine->load(view, std::exchange(m_pendingUrl, QUrl()));
     emit engineStarted();
 }
 
-// The view's own show and hide handlers tell its page, and would make one, engine and all; until
-// the engine exists they wait, and startEngine passes the view's visibility on.
 void WebBrowser::showEvent(QShowEvent *event)
 {
-    if (m_engineStarted)
-        QWebEngineView::showEvent(event);
-    else
-        startEngineAfterFirstPaint();
+    QWidget::showEvent(event);
+    startEngineAfterFirstPaint();
 }
 
-void WebBrowser::hideEvent(QHideEvent *event)
+void WebBrowser::queueStartEngine()
 {
-    if (m_engineStarted)
-        QWebEngineView::hideEvent(event);
+    if (m_startTried || std::exchange(m_startQueued, true))
+        return;
+    // Queued, so that the paint or expose that called it is flushed to the screen first.
+    QMetaObject::invokeMethod(this, &WebBrowser::startEngine, Qt::QueuedConnection);
 }
 
-void WebBrowser::closeEvent(QCloseEvent *event)
-{
-    if (m_engineStarted)
-        QWebEngineView::closeEvent(event);
-    else
-        QWidget::closeEvent(event);
-}
-
+// The engine starts once the window is exposed: the window paints and flushes while it handles
+// its expose event, and the queued start runs after that. A window can be shown and yet never be
+// exposed (kept off the screen, shown minimised under a window manager that does not map it, or
+// on a compositor that leaves it unexposed until it is looked at); its banner starts a moment
+// after it was shown, so that the page is asked for at start-up on every display.
 void WebBrowser::startEngineAfterFirstPaint()
 {
-    if (m_engineStarted || m_exposeWatch)
+    if (m_startTried || m_startQueued || m_startFallback)
         return;
+    m_startFallback = new QTimer(this);
+    m_startFallback->setSingleShot(true);
+    connect(m_startFallback, &QTimer::timeout, this, &WebBrowser::queueStartEngine);
+    m_startFallback->start(kStartFallbackMs);
+
     QWindow *window = this->window()->windowHandle();
     if (!window)
         return;
     if (window->isExposed()) {
-        QMetaObject::invokeMethod(this, &WebBrowser::startEngine, Qt::QueuedConnection);
+        queueStartEngine();
         return;
     }
-    // The window paints and flushes while it handles its expose event; a call queued from
-    // here runs after that.
     m_exposeWatch = window;
     window->installEventFilter(this);
     connect(window, &QObject::destroyed, this, [this, window] {
@@ -141,43 +197,41 @@ void WebBrowser::startEngineAfterFirstPaint()
     });
 }
 
-void WebBrowser::childEvent(QChildEvent *event)
+void WebBrowser::pageWidgetAdded(QWidget *pageWidget)
 {
-    QWebEngineView::childEvent(event);
-    if (!event->added() || !event->child()->isWidgetType() || event->child() == m_quietArea)
+    if (pageWidget == m_quietArea)
         return;
-    auto *pageWidget = static_cast<QWidget *>(event->child());
     // The engine makes the widget that shows the page when the first page loads, long after
-    // the window set its tab order, and Qt would put it last. It takes the view's own place,
+    // the window set its tab order, and Qt would put it last. It takes the banner's own place,
     // behind the quiet area, so that the control after the banner follows the page. Qt moves
     // only widgets that take the focus; the quiet area does for this one move.
-    if (m_quietArea) {
-        m_quietArea->setFocusPolicy(Qt::TabFocus);
-        QWidget::setTabOrder(this, m_quietArea);
-        QWidget::setTabOrder(m_quietArea, pageWidget);
-        m_quietArea->setFocusPolicy(Qt::NoFocus);
-    } else {
-        QWidget::setTabOrder(this, pageWidget);
-    }
+    m_quietArea->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(this, m_quietArea);
+    QWidget::setTabOrder(m_quietArea, pageWidget);
+    m_quietArea->setFocusPolicy(Qt::NoFocus);
     pageWidget->installEventFilter(this);
-    // A widget made for a new page stacks above the quiet area; a failed page stays hidden.
-    if (m_quietArea && !m_quietArea->isHidden())
-        m_quietArea->raise();
 }
 
 void WebBrowser::resizeEvent(QResizeEvent *event)
 {
-    QWebEngineView::resizeEvent(event);
+    QWidget::resizeEvent(event);
     m_quietArea->setGeometry(rect());
+    if (m_view)
+        m_view->setGeometry(rect());
 }
 
 bool WebBrowser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_exposeWatch) {
-        if (event->type() == QEvent::Expose && m_exposeWatch->isExposed()) {
-            m_exposeWatch->removeEventFilter(this);
-            m_exposeWatch = nullptr;
-            QMetaObject::invokeMethod(this, &WebBrowser::startEngine, Qt::QueuedConnection);
+        if (event->type() == QEvent::Expose && m_exposeWatch->isExposed())
+            queueStartEngine();
+        return false;
+    }
+    if (watched == m_view) {
+        if (event->type() == QEvent::ChildAdded) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                pageWidgetAdded(static_cast<QWidget *>(child));
         }
         return false;
     }
@@ -193,17 +247,7 @@ bool WebBrowser::eventFilter(QObject *watched, QEvent *event)
                                !(key->modifiers() & Qt::ShiftModifier));
         return true;
     }
-    return QWebEngineView::eventFilter(watched, event);
-}
-
-void WebBrowser::loadingChanged(const QWebEngineLoadingInfo &info)
-{
-    // Only the outcome of a load changes what shows: while a reload is under way the banner
-    // keeps showing what it showed, the quiet area included.
-    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
-        setQuiet(false);
-    else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-        setQuiet(true);
+    return QWidget::eventFilter(watched, event);
 }
 
 void WebBrowser::setQuiet(bool quiet)
@@ -219,8 +263,8 @@ void WebBrowser::setQuiet(bool quiet)
 
 void WebBrowser::Navigate(const QString &url)
 {
-    if (m_engineStarted)
-        load(QUrl(url));
+    if (m_view)
+        m_engine->load(m_view, QUrl(url));
     else
         m_pendingUrl = QUrl(url);
 }
@@ -230,28 +274,25 @@ void WebBrowser::Refresh()
     // The page shown now: the banner address only until the user follows a link. After a
     // failed load that is still the address that failed, not the quiet area over it. Before
     // the engine exists there is no page yet; the navigation that waits for it loads it.
-    if (m_engineStarted)
-        reload();
+    if (m_view)
+        m_engine->reload(m_view);
 }
 
 void WebBrowser::prepareEngine()
 {
-    // The banner is a small page: the scene graph's software renderer draws it without OpenGL,
-    // so the window goes on painting and flushing as plain widgets do when the engine's widget
-    // joins it. Then nothing in the program draws with OpenGL, and the X11 platform is told to
-    // load no OpenGL driver: the engine's start-up code would otherwise make a context it never
-    // uses, which loads the driver before the window can paint. A renderer the user chose is
-    // kept, with the shared contexts the engine wants for it.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
-        qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND")) {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
-            qputenv("QT_XCB_GL_INTEGRATION", "none");
-            s_glIntegrationSetHere = true;
-        }
-    } else {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The banner is a small page: the scene graph's software renderer draws it without OpenGL
+    // (the module chooses it before it makes the engine), so the window goes on painting and
+    // flushing as plain widgets do when the engine's widget joins it. Then nothing in the
+    // program draws with OpenGL, and the X11 platform is told to load no OpenGL driver. A
+    // renderer the user chose is kept.
+    if (softwareSceneGraph() && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+        s_glIntegrationSetHere = true;
     }
+    // The engine looks for the application's shared OpenGL context whatever it draws with, and
+    // only the application object makes one for a module opened later; without an OpenGL driver
+    // it stays an empty one, which tells the engine to draw without the GPU.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     setEngineOptions();
 }
 
@@ -273,7 +314,7 @@ void WebBrowser::setEngineOptions()
     // this process.
     const bool sandboxed = !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") &&
                            !flags.contains("--no-sandbox");
-    if (!sandboxed && QQuickWindow::sceneGraphBackend() == QLatin1String("software"))
+    if (!sandboxed && softwareSceneGraph())
         add("--single-process");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
