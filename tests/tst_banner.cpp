@@ -5,6 +5,7 @@
 #include "app/translations.h"
 #include "controls/webbrowser.h"
 
+#include "textlines.h"
 #include "windowscratch.h"
 
 #include <QApplication>
@@ -18,8 +19,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
-#include <QWheelEvent>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <functional>
@@ -157,13 +158,13 @@ QString describe(const QImage &image)
         .arg(centre & 0xFFFFFF, 6, 16, QLatin1Char('0'));
 }
 
-bool inside(const QWidget *container, const QWidget *widget)
 // The banner's page view, made by its module once the engine starts.
 QWebEngineView *webView(TForm1 &form)
 {
     return qobject_cast<QWebEngineView *>(form.WebBrowser1->view());
 }
 
+bool inside(const QWidget *container, const QWidget *widget)
 {
     return widget && (widget == container || container->isAncestorOf(widget));
 }
@@ -201,18 +202,18 @@ private slots:
     void failedLoadShowsAQuietBannerUntilAPageLoads_data();
     void failedLoadShowsAQuietBannerUntilAPageLoads();
     void pageMenuIsInChinese();
-
     void windowNeverOnScreenStillAsksForThePage();
+
 private:
     // Starts the logging proxy, answering with the given status (0: the pages); false when
     // it did not come up.
     bool startProxy(int status = 0);
     // A new main window, shown, with every finished load of its banner recorded.
     std::unique_ptr<TForm1> showForm();
-    void waitForLoads(int count);
     // Records every finished load of the form's banner from the moment its engine starts.
     void recordLoads(TForm1 &form);
     int loads() const { return m_loads ? int(m_loads->count()) : 0; }
+    void waitForLoads(int count);
 
     std::unique_ptr<WindowScratch> m_folder;
     std::unique_ptr<BannerProxy> m_proxy;
@@ -283,7 +284,6 @@ std::unique_ptr<TForm1> TestBanner::showForm()
     return form;
 }
 
-void TestBanner::waitForLoads(int count)
 void TestBanner::recordLoads(TForm1 &form)
 {
     m_loads.reset();
@@ -297,6 +297,7 @@ void TestBanner::recordLoads(TForm1 &form)
                      });
 }
 
+void TestBanner::waitForLoads(int count)
 {
     QTRY_COMPARE_WITH_TIMEOUT(loads(), count, kLoadTimeout);
 }
@@ -522,7 +523,7 @@ void TestBanner::failedLoadShowsNoMessageBox()
     QVERIFY(m_messages.isEmpty());
     QVERIFY(form->isVisible());
     QCOMPARE(form->listbox1->count(), 2);
-    QCOMPARE(form->memo3->lines(), QList<QByteArray>{"current text"});
+    QCOMPARE(linesOf(*form->memo3), QList<QByteArray>{"current text"});
     QVERIFY(form->Timer1->isActive());
 }
 

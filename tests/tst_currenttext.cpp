@@ -8,6 +8,7 @@
 #include "app/messagebox.h"
 
 #include "anthologyfixture.h"
+#include "textlines.h"
 #include "windowscratch.h"
 
 #include <QDir>
@@ -316,7 +317,7 @@ void TestCurrentText::besideThatFailsTooKeepsTheWindowOpen()
     QVERIFY(!form.close());
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text, QStringLiteral("Cannot create file Tem\\00.dat."));
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"my notes"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"my notes"});
 }
 
 void TestCurrentText::fileChangedOnDiskIsAskedAboutBeforeTheClose_data()
@@ -389,7 +390,7 @@ void TestCurrentText::fileChangedOnDiskIsAskedAboutWhileShown()
     rewriteInPlace(kNotes, "other\r\ntext");
     m_answer = 1;
     QTRY_COMPARE_WITH_TIMEOUT(m_questions.size(), 1, 10000);
-    QCOMPARE(form.memo3->lines(), (QList<QByteArray>{"other", "text"}));
+    QCOMPARE(linesOf(*form.memo3), (QList<QByteArray>{"other", "text"}));
 
     QVERIFY(form.close());
     QCOMPARE(m_questions.size(), 1);

@@ -11,6 +11,7 @@
 #include "skin/skinmenu.h"
 
 #include "anthologyfixture.h"
+#include "textlines.h"
 #include "windowscratch.h"
 
 #include <QApplication>
@@ -195,7 +196,7 @@ void TestFindUi::choosingAnAnthologyHitShowsItsEntryAndSelectsTheHit()
     const QRect second = list->visualRect(list->model()->index(1, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
     QCOMPARE(form.listbox1->itemIndex(), 2);
-    QCOMPARE(form.memo3->lines().value(9), gbkOf(u"明月出天山"));
+    QCOMPARE(linesOf(*form.memo3).value(9), gbkOf(u"明月出天山"));
     QCOMPARE(form.memo3->selText(), gbkOf(u"明月"));
     QCOMPARE(form.memo3->blockBegin(), (BufferCoord{10, 1}));
     const int row = form.memo3->rowOfPos({10, 1});
@@ -279,7 +280,7 @@ void TestFindUi::keysInTheBoxChooseAHitOfTheQueryTyped()
         QCOMPARE(window->listedHits(), 3);
         QCOMPARE(list->currentIndex().row(), row);
         QCOMPARE(list->selectionModel()->selectedRows(), QModelIndexList{list->currentIndex()});
-        QCOMPARE(form.memo3->lines(), QList<QByteArray>{"current text"});
+        QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"current text"});
     }
     QCOMPARE(window->focusWidget(), box);
 
@@ -346,7 +347,7 @@ void TestFindUi::hitOfAnEntryThatCannotBeReadIsReportedAndNotSelected()
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages.at(0).text.startsWith(QStringLiteral("Cannot open file")),
              qPrintable(m_messages.at(0).text));
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"notes"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"notes"});
     QVERIFY(!form.memo3->selAvail());
 }
 
@@ -416,7 +417,7 @@ void TestFindUi::stepsSelectMatchesAndWrapWithANotice()
     form.memo3->setCaretXY({2, 1});
     QTest::keyClick(form.memo3, Qt::Key_F3, backward ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(form.memo3->blockBegin(), backward ? (BufferCoord{1, 6}) : (BufferCoord{3, 3}));
-    QCOMPARE(form.memo3->lines(), (QList<QByteArray>{"moon moon", "sun", "  Moon"}));
+    QCOMPARE(linesOf(*form.memo3), (QList<QByteArray>{"moon moon", "sun", "  Moon"}));
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -585,7 +586,7 @@ void TestFindUi::findMarksLieUnderMatchesOnly()
     QVERIFY(!view->hasFindMarks());
     const QImage closed = view->viewport()->grab().toImage();
     QCOMPARE(pixelsNear(closed, closed.rect(), mark), 0);
-    QCOMPARE(view->lines(), (QList<QByteArray>{"xx moon xx moon", "nothing here", "moon"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"xx moon xx moon", "nothing here", "moon"}));
 }
 
 void TestFindUi::editMenuOffersFindingAndThePoemList()

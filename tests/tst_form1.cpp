@@ -13,6 +13,7 @@
 #include "textview/clipboard.h"
 
 #include "anthologyfixture.h"
+#include "textlines.h"
 #include "windowdriver.h"
 #include "windowscratch.h"
 #include <QAbstractItemView>
@@ -268,7 +269,7 @@ void TestForm1::startUpFillsListAndRestoresCurrentText()
     QCOMPARE(form.listbox1->itemText(0), QStringLiteral("001 柳永"));
     // Without a settings file the first entry is selected, but the current text is shown.
     QCOMPARE(form.listbox1->itemIndex(), 0);
-    QCOMPARE(form.memo3->lines(), (QList<QByteArray>{"line one", "\xc1\xf8\xd3\xc0"}));
+    QCOMPARE(linesOf(*form.memo3), (QList<QByteArray>{"line one", "\xc1\xf8\xd3\xc0"}));
 }
 
 void TestForm1::missingCurrentTextReportsOnceAndOpensEmpty()
@@ -281,7 +282,7 @@ void TestForm1::missingCurrentTextReportsOnceAndOpensEmpty()
     QCOMPARE(m_messages[0].caption, QStringLiteral("Odelane"));
     QCOMPARE(m_messages[0].icon, app::MessageIcon::Error);
     QCOMPARE(form.listbox1->count(), 3);
-    QVERIFY(form.memo3->lines().isEmpty());
+    QVERIFY(linesOf(*form.memo3).isEmpty());
     QCOMPARE(form.memo3->lineSpacingRule(), lsDouble);
     QVERIFY(form.memo3->lineDivider().visible);
     QCOMPARE(form.memo3->fontHeight(), 12);
@@ -295,7 +296,7 @@ void TestForm1::missingListReportsAndLoadsNothing()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text, QStringLiteral("Cannot open file Data\\Odelane\\list.txt."));
     QCOMPARE(form.listbox1->count(), 0);
-    QVERIFY(form.memo3->lines().isEmpty());
+    QVERIFY(linesOf(*form.memo3).isEmpty());
 }
 
 void TestForm1::choosingAnEntryWithArrowKeysShowsIt()
@@ -306,10 +307,10 @@ void TestForm1::choosingAnEntryWithArrowKeysShowsIt()
     form.listbox1->setFocus();
     QTest::keyClick(form.listbox1, Qt::Key_Down);
     QCOMPARE(form.listbox1->itemIndex(), 1);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(1)});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(1)});
     QTest::keyClick(form.listbox1, Qt::Key_Up);
     QCOMPARE(form.listbox1->itemIndex(), 0);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(0)});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(0)});
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -325,17 +326,17 @@ void TestForm1::droppedListSelectsAsTheArrowKeysMove()
     QTRY_VERIFY(list->isVisible());
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(form.listbox1->itemIndex(), 1);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(1)});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(1)});
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(form.listbox1->itemIndex(), 2);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(2)});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(2)});
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(form.listbox1->itemIndex(), 29);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(29)});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(29)});
     QTest::keyClick(list, Qt::Key_PageUp);
     QCOMPARE(form.listbox1->itemIndex(), 10);
     QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(9)});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(9)});
     // Return closes the list on the entry already shown.
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_VERIFY(!list->isVisible());
@@ -376,7 +377,7 @@ void TestForm1::selectionByProgramLoadsNothing()
     QCOMPARE(form.listbox1->itemIndex(), 3);
     form.listbox1->setItemIndex(7);
     QCOMPARE(form.listbox1->itemIndex(), -1);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"current text"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"current text"});
 }
 
 void TestForm1::missingEntryFileKeepsTextAndSelection()
@@ -392,7 +393,7 @@ void TestForm1::missingEntryFileKeepsTextAndSelection()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text, QStringLiteral("Cannot open file data\\Odelane\\07.txt."));
     QCOMPARE(form.listbox1->itemIndex(), 6);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(5)});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(5)});
 }
 
 void TestForm1::backAndForwardStepThroughEntries_data()
@@ -429,7 +430,7 @@ void TestForm1::backAndForwardStepThroughEntries()
     QTest::mouseClick(forward ? form.FlatSpeedButton59 : form.FlatSpeedButton58, Qt::LeftButton);
     QCOMPARE(form.listbox1->itemIndex(), after);
     const QByteArray expected = shown < 0 ? QByteArray("current text") : entryText(shown);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{expected});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{expected});
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -547,7 +548,7 @@ void TestForm1::clipboardFailureFromTheKeyboardShowsTheBoxAndTheProgramGoesOn()
     // The failed cut removed nothing, and typing goes on.
     QTest::keyClick(form.memo3, Qt::Key_End);
     QTest::keyClicks(form.memo3, QStringLiteral("!"));
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"some text!"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"some text!"});
     form.memo3->setClipboardAccess(nullptr);
 }
 
@@ -566,7 +567,7 @@ void TestForm1::hiddenReadingWindowCopiesTextFontAndBackground()
     Form1 = nullptr;
     QVERIFY(!reader.isVisible());
     QCOMPARE(reader.windowTitle(), QStringLiteral("Odelane阅读"));
-    QCOMPARE(reader.memo3->lines(), (QList<QByteArray>{"a", "b"}));
+    QCOMPARE(linesOf(*reader.memo3), (QList<QByteArray>{"a", "b"}));
     QCOMPARE(reader.memo3->fontName(), QByteArray("\xba\xda\xcc\xe5"));
     QCOMPARE(reader.memo3->fontSize(), 14);
     QCOMPARE(reader.memo3->color(), 0x00CCDDEE);
@@ -576,7 +577,7 @@ void TestForm1::hiddenReadingWindowCopiesTextFontAndBackground()
     QVERIFY(reader.memo3->lineDivider().visible);
     // A copy, not a shared list.
     form.memo3->clearLines();
-    QCOMPARE(reader.memo3->lines().size(), 2);
+    QCOMPARE(linesOf(*reader.memo3).size(), 2);
 }
 
 void TestForm1::bundledEntryIsShownWrapped()
@@ -594,17 +595,17 @@ void TestForm1::bundledEntryIsShownWrapped()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(form.listbox1->count(), 190);
-    QVERIFY(form.memo3->displayRowCount() > form.memo3->lines().size());
+    QVERIFY(form.memo3->displayRowCount() > linesOf(*form.memo3).size());
 
     form.listbox1->setFocus();
     QTest::keyClick(form.listbox1, Qt::Key_Down);
     QCOMPARE(form.listbox1->itemIndex(), 1);
     QCOMPARE(form.listbox1->currentText(), QStringLiteral("002 柳永"));
-    QCOMPARE(form.memo3->lines().first(), QByteArray("\xc1\xf8\xd3\xc0"));
+    QCOMPARE(linesOf(*form.memo3).first(), QByteArray("\xc1\xf8\xd3\xc0"));
     // The biography line is far longer than a row: 56 bytes at the 11 points of a first start.
     QCOMPARE(form.memo3->columnsPerRow(), 56);
-    QVERIFY(form.memo3->lines().at(1).size() > 150);
-    QVERIFY(form.memo3->displayRowCount() > form.memo3->lines().size());
+    QVERIFY(linesOf(*form.memo3).at(1).size() > 150);
+    QVERIFY(form.memo3->displayRowCount() > linesOf(*form.memo3).size());
     const QImage image = form.grab().toImage();
     if (qEnvironmentVariableIsSet("ODELANE_TEST_GRAB"))
         image.save(qEnvironmentVariable("ODELANE_TEST_GRAB"));
@@ -707,14 +708,14 @@ void TestForm1::searchFindsOnlyTheExactName()
     if (found >= 0) {
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(form.listbox1->itemIndex(), found);
-        QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(found)});
+        QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(found)});
     } else {
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].text, message);
         QCOMPARE(m_messages[0].caption, QStringLiteral("Odelane"));
         QCOMPARE(m_messages[0].icon, app::MessageIcon::None);
         QCOMPARE(form.listbox1->itemIndex(), 5);
-        QCOMPARE(form.memo3->lines(), QList<QByteArray>{"current text"});
+        QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"current text"});
     }
 }
 
@@ -739,7 +740,7 @@ void TestForm1::searchEnterMovesFocusOnAndTheButtonRepeatsOnEnterOrSpace()
     QCOMPARE(focusTrail, (QList<QWidget *>{form.SpinEdit1, form.FlatButton1}));
     QCOMPARE(QApplication::focusWidget(), form.FlatButton1);
     QCOMPARE(clicks.size(), 1);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(2)});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(2)});
 
     // Enter or the space bar on the focused button searches again for the same text.
     int expectedClicks = 1;
@@ -749,7 +750,7 @@ void TestForm1::searchEnterMovesFocusOnAndTheButtonRepeatsOnEnterOrSpace()
         QCOMPARE(clicks.size(), expectedClicks);
         QTest::keyRelease(form.FlatButton1, key);
         QCOMPARE(clicks.size(), ++expectedClicks);
-        QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(2)});
+        QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(2)});
     }
     QCOMPARE(QApplication::focusWidget(), form.FlatButton1);
     QVERIFY(m_messages.isEmpty());
@@ -766,14 +767,14 @@ void TestForm1::searchForTheShownEntryReloadsItDroppingEdits()
     QTest::mouseClick(form.FlatButton1, Qt::LeftButton);
     QCOMPARE(form.listbox1->itemIndex(), 3);
     const QList<QByteArray> entry{"first", "second"};
-    QCOMPARE(form.memo3->lines(), entry);
+    QCOMPARE(linesOf(*form.memo3), entry);
 
     form.memo3->setFocus();
     QTest::keyClicks(form.memo3, "my note ");
-    QCOMPARE(form.memo3->lines().first(), QByteArray("my note first"));
+    QCOMPARE(linesOf(*form.memo3).first(), QByteArray("my note first"));
     QTest::mouseClick(form.FlatButton1, Qt::LeftButton);
     QCOMPARE(form.listbox1->itemIndex(), 3);
-    QCOMPARE(form.memo3->lines(), entry);
+    QCOMPARE(linesOf(*form.memo3), entry);
     QCOMPARE(form.memo3->caretXY(), (BufferCoord{1, 1}));
     QVERIFY(m_messages.isEmpty());
 }
@@ -811,12 +812,12 @@ void TestForm1::searchSelectsBeforeLoading()
     QCOMPARE(form.listbox1->itemIndex(), selected);
     if (fileThere) {
         QVERIFY(m_messages.isEmpty());
-        QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(row)});
+        QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(row)});
     } else {
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].text, error);
         QCOMPARE(m_messages[0].icon, app::MessageIcon::Error);
-        QCOMPARE(form.memo3->lines(), QList<QByteArray>{"current text"});
+        QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"current text"});
     }
 }
 
@@ -886,7 +887,7 @@ void TestForm1::everyPoetFindsTheirOwnBundledEntry()
         QCOMPARE(form.listbox1->itemIndex(), i);
         QCOMPARE(form.listbox1->itemData(i).toByteArray(),
                  QByteArray::number(i + 1).rightJustified(3, '0') + ' ' + poet);
-        QCOMPARE(form.memo3->lines().first(), poet);
+        QCOMPARE(linesOf(*form.memo3).first(), poet);
     }
 }
 
@@ -1216,7 +1217,7 @@ void TestForm1::toolButtonKeysClickTheirButtons()
     if (stepping) {
         const int entry = button == QLatin1String("FlatSpeedButton58") ? 1 : 3;
         QCOMPARE(form.listbox1->itemIndex(), entry);
-        QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(entry)});
+        QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(entry)});
         QVERIFY(modalShown.isEmpty());
     } else if (button == QLatin1String("FlatSpeedButton12")) {
         QCOMPARE(form.memo3->fontName(), QByteArray("\xcb\xce\xcc\xe5")); // the dialog's 宋体
@@ -1357,7 +1358,7 @@ void TestForm1::rightClickInTheTextOpensTheSkinnedEditMenu()
     QCOMPARE(form.memo3->selText(), QByteArray("some "));
 
     clickMenuItem(menu, QStringLiteral("删除"));
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"text"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"text"});
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(QApplication::focusWidget(), form.memo3);
 
@@ -1366,7 +1367,7 @@ void TestForm1::rightClickInTheTextOpensTheSkinnedEditMenu()
     menu = qobject_cast<skin::SkinPopupMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);
     clickMenuItem(menu, QStringLiteral("撤销"));
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"some text"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"some text"});
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -1395,7 +1396,7 @@ void TestForm1::editMenuClipboardFailureShowsTheBox()
         QCOMPARE(box.caption, QStringLiteral("Odelane"));
         QCOMPARE(box.icon, app::MessageIcon::Error);
     }
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"some text"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"some text"});
     form.memo3->setClipboardAccess(nullptr);
 }
 
@@ -1458,10 +1459,10 @@ void TestForm1::anyErrorOfAKeyOrAMenuCommandShowsTheBoxAndTheProgramGoesOn()
     QCOMPARE(m_messages[0].caption, QStringLiteral("Odelane"));
     QCOMPARE(m_messages[0].icon, app::MessageIcon::Error);
     // The cut stopped before it deleted anything, and typing goes on.
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"some text"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"some text"});
     QTest::keyClick(form.memo3, Qt::Key_End);
     QTest::keyClicks(form.memo3, QStringLiteral("!"));
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"some text!"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"some text!"});
     QCOMPARE(m_messages.size(), 1);
     form.memo3->setClipboardAccess(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "app/programfolder.h"
 
 #include "anthologyfixture.h"
+#include "textlines.h"
 #include "windowdriver.h"
 #include "windowscratch.h"
 
@@ -181,7 +182,7 @@ void TestForm1Settings::firstStartUsesDefaultsAndFirstCloseWritesThirteenLines()
     verifyStartState(form, StartState{});
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"current text"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"current text"});
 
     form.show();
     QVERIFY(form.close());
@@ -290,7 +291,7 @@ void TestForm1Settings::startUpAppliesStoredValues()
     if (QTest::currentTestFailed())
         return;
     // The selection is moved, but no entry is loaded.
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"current text"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"current text"});
     // Reading created and changed nothing.
     QCOMPARE(fileBytes(settingsPath()), file);
 }
@@ -388,7 +389,7 @@ void TestForm1Settings::everyChoiceSurvivesARestart()
         form.listbox1->setFocus();
         QTest::keyClick(form.listbox1, Qt::Key_Down);
         QTest::keyClick(form.listbox1, Qt::Key_Down);
-        QCOMPARE(form.memo3->lines(), QList<QByteArray>{entryText(2)});
+        QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{entryText(2)});
         form.memo3->setTextLines({longText, LineBreak::CRLF});
         form.memo3->setTopRow(5);
         QVERIFY(form.close());
@@ -410,7 +411,7 @@ void TestForm1Settings::everyChoiceSurvivesARestart()
                                             "[color]\r\n"
                                             "color2=13426158\r\n");
     TForm1 form;
-    QCOMPARE(form.memo3->lines(), longText);
+    QCOMPARE(linesOf(*form.memo3), longText);
     QCOMPARE(form.memo3->fontName(), kHei);
     QCOMPARE(form.memo3->fontSize(), 16);
     QCOMPARE(spinText(form)->text(), QStringLiteral("16"));
@@ -679,7 +680,7 @@ void TestForm1Settings::clipboardButtonsLeaveFocusAndSelectionInTheView()
     QCOMPARE(form.memo3->selText(), QByteArray("bc"));
 
     click(form.FlatSpeedButton9);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"ad"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"ad"});
     QCOMPARE(QApplication::focusWidget(), form.memo3);
 
     // Without a selection, cut and copy leave the clipboard; paste goes in at the caret.
@@ -688,7 +689,7 @@ void TestForm1Settings::clipboardButtonsLeaveFocusAndSelectionInTheView()
     click(form.FlatSpeedButton10);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("XY"));
     click(form.FlatSpeedButton11);
-    QCOMPARE(form.memo3->lines(), QList<QByteArray>{"aXYd"});
+    QCOMPARE(linesOf(*form.memo3), QList<QByteArray>{"aXYd"});
     QCOMPARE(QApplication::focusWidget(), form.memo3);
     QVERIFY(m_messages.isEmpty());
 }

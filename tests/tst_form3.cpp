@@ -8,6 +8,7 @@
 #include "controls/flatscrollbar.h"
 
 #include "programcase.h"
+#include "textlines.h"
 #include "windowdriver.h"
 
 #include <QAction>
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <functional>
+
+#include <malloc.h>
 
 namespace {
 constexpr TColor kYellow = 0x00FFFF;
@@ -59,6 +62,12 @@ int countPixels(const QImage &image, const QRect &area, const std::function<bool
             count += test(image.pixel(x, y));
     return count;
 }
+// Bytes the program holds from the heap now.
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 } // namespace
 
 class TestForm3 : public QObject {
@@ -70,6 +79,8 @@ private slots:
 
     void readerTakesFaceSizeAndBackgroundButNotColourStyleOrSpacing();
     void readerShowsTheMainTextWithItsEditsAndDropsItsOwn();
+    void readerSharesTheMainTextsBytesWhateverItsLineBreaks_data();
+    void readerSharesTheMainTextsBytesWhateverItsLineBreaks();
     void eachOpeningIsAFreshWindowAtTheTop();
     void frameOffersOnlyClosingAndCountsAsNormal();
     void doubleClickOpensAndClosesAfterSelectingAWord_data();
@@ -161,27 +172,65 @@ void TestForm3::readerShowsTheMainTextWithItsEditsAndDropsItsOwn()
     main->setFocus();
     main->setCaretXY({1, 1});
     QTest::keyClicks(main, "typed ");
-    const QList<QByteArray> mainLines = main->lines();
+    const QList<QByteArray> mainLines = linesOf(*main);
     QCOMPARE(mainLines.first(), QByteArray("typed abc def ghi"));
 
     whenModalShows([&](QWidget *) {
         TSynEditor *reader = Form3->memo3;
-        QCOMPARE(reader->lines(), mainLines);
+        QCOMPARE(linesOf(*reader), mainLines);
         QCOMPARE(Form3->focusWidget(), reader);
         QTest::keyClicks(reader, "reader ");
-        QCOMPARE(reader->lines().first(), QByteArray("reader typed abc def ghi"));
-        QCOMPARE(main->lines(), mainLines);
+        QCOMPARE(linesOf(*reader).first(), QByteArray("reader typed abc def ghi"));
+        QCOMPARE(linesOf(*main), mainLines);
         Form3->close();
     });
     m_program.form->memo3DblClick(main);
-    QCOMPARE(main->lines(), mainLines);
+    QCOMPARE(linesOf(*main), mainLines);
 
     // The next opening starts again from the main text.
     whenModalShows([&](QWidget *) {
-        QCOMPARE(Form3->memo3->lines(), mainLines);
+        QCOMPARE(linesOf(*Form3->memo3), mainLines);
         Form3->close();
     });
     m_program.form->memo3DblClick(main);
+}
+
+void TestForm3::readerSharesTheMainTextsBytesWhateverItsLineBreaks_data()
+{
+    QTest::addColumn<QByteArray>("lineBreak");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
+}
+
+void TestForm3::readerSharesTheMainTextsBytesWhateverItsLineBreaks()
+{
+    QFETCH(QByteArray, lineBreak);
+    // About 4 MB of short lines: a copy line by line would hold more than the text again.
+    QByteArray text;
+    for (int i = 0; text.size() < 4'000'000; ++i)
+        text += "line " + QByteArray::number(i) + lineBreak;
+    m_program.finish();
+    QVERIFY(m_program.start(text));
+    TSynEditor *main = m_program.form->memo3;
+    QVERIFY(main->document().lineCount() > 300'000);
+
+    // As the start-up's hidden reading window and every opening take it.
+    const size_t before = heapInUse();
+    auto reader = std::make_unique<TForm3>();
+    const size_t grown = heapInUse() - std::min(before, heapInUse());
+    // Its own line index (a few bytes a line) but not the text again, as a copy would hold.
+    QVERIFY2(grown < size_t(text.size()) * 3 / 4, qPrintable(QString::number(grown)));
+    QVERIFY(reader->memo3->document().source() == main->document().source());
+    QCOMPARE(linesOf(*reader->memo3), linesOf(*main));
+    reader.reset();
+
+    // An edited text is copied whole, once, and read back the same.
+    main->setCaretXY({1, 1});
+    QTest::keyClicks(main, "x");
+    reader = std::make_unique<TForm3>();
+    QCOMPARE(linesOf(*reader->memo3), linesOf(*main));
+    QCOMPARE(reader->memo3->lineBreak(), main->lineBreak());
 }
 
 void TestForm3::eachOpeningIsAFreshWindowAtTheTop()
@@ -283,7 +332,7 @@ void TestForm3::readerScrollBarIsFlat()
 void TestForm3::rightClickInTheReaderOpensItsSkinnedEditMenu()
 {
     TSynEditor *main = m_program.form->memo3;
-    const QList<QByteArray> mainLines = main->lines();
+    const QList<QByteArray> mainLines = linesOf(*main);
     bool edited = false;
     whenModalShows([&](QWidget *) {
         TSynEditor *reader = Form3->memo3;
@@ -294,13 +343,13 @@ void TestForm3::rightClickInTheReaderOpensItsSkinnedEditMenu()
         QTRY_VERIFY(!QApplication::activePopupWidget());
         QTest::mouseClick(Form3->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
         clickMenuItem(QStringLiteral("删除"));
-        edited = reader->lines() == QList<QByteArray>{""};
+        edited = linesOf(*reader) == QList<QByteArray>{""};
         QTRY_VERIFY(!QApplication::activePopupWidget());
         Form3->close();
     });
     m_program.form->memo3DblClick(main);
     QVERIFY(edited);
-    QCOMPARE(main->lines(), mainLines);
+    QCOMPARE(linesOf(*main), mainLines);
 }
 
 QTEST_MAIN(TestForm3)

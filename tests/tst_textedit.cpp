@@ -6,6 +6,7 @@
 #include "textview/clipboard.h"
 #include "textview/tsyneditor.h"
 
+#include "textlines.h"
 #include "textsamples.h"
 
 #include <QClipboard>
@@ -208,8 +209,9 @@ void TestTextEdit::hitTestingRoundTripsAtEveryCharacterBoundary()
         "Latin words " + chinese(50) + " and more words to wrap after it " + chinese(31) + "end";
     view->setTextLines({{chinese(200), QByteArray(), mixed, "short"}, LineBreak::CR});
     int rowEnds = 0;
-    for (int line = 1; line <= view->lines().size(); ++line) {
-        const QByteArray &bytes = view->lines()[line - 1];
+    const QList<QByteArray> lines = linesOf(*view);
+    for (int line = 1; line <= lines.size(); ++line) {
+        const QByteArray &bytes = lines[line - 1];
         const std::vector<int> starts = textview::rowStarts(bytes, view->columnsPerRow());
         for (int offset = 0; offset <= bytes.size();
              offset += offset < bytes.size() ? gbk::charLength(bytes, offset) : 1) {
@@ -299,11 +301,11 @@ void TestTextEdit::arrowsAndBackspaceStepOverWholeCharacters()
 
     view->setCaretXY({1, 7});
     QTest::keyClick(view, Qt::Key_Backspace);
-    QCOMPARE(view->lines()[0], "ab" + chinese(1) + "c");
+    QCOMPARE(linesOf(*view)[0], "ab" + chinese(1) + "c");
     QCOMPARE(view->caretXY(), (BufferCoord{1, 5}));
     QTest::keyClick(view, Qt::Key_Left);
     QTest::keyClick(view, Qt::Key_Delete);
-    QCOMPARE(view->lines()[0], QByteArray("abc"));
+    QCOMPARE(linesOf(*view)[0], QByteArray("abc"));
     QCOMPARE(view->caretXY(), (BufferCoord{1, 3}));
 
     // Shift+Right over a double-byte character selects both of its bytes.
@@ -409,7 +411,7 @@ void TestTextEdit::caretStaysVisibleAfterMovesAndEdits()
     view->setTopRow(1);
     QTest::keyClicks(view, "x");
     QCOMPARE(view->topRow(), 100 - rows + 1);
-    QCOMPARE(view->lines().last(), QByteArray("linex"));
+    QCOMPARE(linesOf(*view).last(), QByteArray("linex"));
     QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(view->displayRowCount(), 101);
     QCOMPARE(view->topRow(), 101 - rows + 1);
@@ -430,7 +432,7 @@ void TestTextEdit::tabMovesTheFocusOn()
     QVERIFY(view->hasFocus());
     QTest::keyClick(view, Qt::Key_Tab);
     QVERIFY(next->hasFocus());
-    QCOMPARE(view->lines(), QList<QByteArray>{"text"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"text"});
 }
 
 void TestTextEdit::typingEnterAndDeletingEditTheLines()
@@ -438,30 +440,30 @@ void TestTextEdit::typingEnterAndDeletingEditTheLines()
     TSynEditor *view = makeView();
     view->clearLines();
     QTest::keyClicks(view, "abc");
-    QCOMPARE(view->lines(), QList<QByteArray>{"abc"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"abc"});
     QTest::keyClick(view, Qt::Key_Left);
     QTest::keyClick(view, Qt::Key_Return);
-    QCOMPARE(view->lines(), (QList<QByteArray>{"ab", "c"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"ab", "c"}));
     QCOMPARE(view->caretXY(), (BufferCoord{2, 1}));
     QTest::keyClick(view, Qt::Key_Backspace);
-    QCOMPARE(view->lines(), QList<QByteArray>{"abc"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"abc"});
     QCOMPARE(view->caretXY(), (BufferCoord{1, 3}));
     QTest::keyClick(view, Qt::Key_End);
     QTest::keyClick(view, Qt::Key_Enter);
     QTest::keyClick(view, Qt::Key_Up);
     QTest::keyClick(view, Qt::Key_End);
     QTest::keyClick(view, Qt::Key_Delete);
-    QCOMPARE(view->lines(), QList<QByteArray>{"abc"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"abc"});
     // Typing over a selection replaces it.
     view->setSelection({1, 2}, {1, 3});
     QTest::keyClicks(view, "XY");
-    QCOMPARE(view->lines(), QList<QByteArray>{"aXYc"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"aXYc"});
     // Backspace at the very start and Delete at the very end change nothing.
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_Backspace);
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_Delete);
-    QCOMPARE(view->lines(), QList<QByteArray>{"aXYc"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"aXYc"});
 }
 
 void TestTextEdit::typedCharactersGbkCannotHoldBecomeQuestionMarks()
@@ -469,7 +471,7 @@ void TestTextEdit::typedCharactersGbkCannotHoldBecomeQuestionMarks()
     TSynEditor *view = makeView();
     view->clearLines();
     typeText(view, QStringLiteral("月é한"));
-    QCOMPARE(view->lines(), QList<QByteArray>{gbkBytes(QStringLiteral("月é")) + "?"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{gbkBytes(QStringLiteral("月é")) + "?"});
 }
 
 void TestTextEdit::undoStepsFollowTheUserActions_data()
@@ -528,7 +530,7 @@ void TestTextEdit::undoStepsFollowTheUserActions()
     const QList<QByteArray> before{"one two", "three"};
     view->setTextLines({before, LineBreak::CR});
     action(view);
-    QCOMPARE(view->lines(), after);
+    QCOMPARE(linesOf(*view), after);
 
     int undone = 0;
     while (view->canUndo()) {
@@ -536,12 +538,12 @@ void TestTextEdit::undoStepsFollowTheUserActions()
         ++undone;
     }
     QCOMPARE(undone, steps);
-    QCOMPARE(view->lines(), before);
+    QCOMPARE(linesOf(*view), before);
     // Redo with both of its keys brings every step back.
     for (int i = 0; i < steps; ++i)
         QTest::keyClick(view, i % 2 ? Qt::Key_Y : Qt::Key_Z,
                         i % 2 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(view->lines(), after);
+    QCOMPARE(linesOf(*view), after);
     QVERIFY(!view->canRedo());
 }
 
@@ -562,10 +564,10 @@ void TestTextEdit::replacingTheWholeTextEmptiesTheHistory()
         QTest::keyClicks(view, "typed ");
         QVERIFY(view->canUndo());
         replace();
-        const QList<QByteArray> replaced = view->lines();
+        const QList<QByteArray> replaced = linesOf(*view);
         QVERIFY(!view->canUndo());
         QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(view->lines(), replaced);
+        QCOMPARE(linesOf(*view), replaced);
     }
 }
 
@@ -581,12 +583,12 @@ void TestTextEdit::inputMethodCommitInsertsChineseAndPreeditIsNotText()
 
     QInputMethodEvent composing(QStringLiteral("mingyue"), {});
     QCoreApplication::sendEvent(view, &composing);
-    QCOMPARE(view->lines(), QList<QByteArray>{"ab"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"ab"});
 
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("明月"));
     QCoreApplication::sendEvent(view, &commit);
-    QCOMPARE(view->lines(), QList<QByteArray>{"a" + gbkBytes(QStringLiteral("明月")) + "b"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"a" + gbkBytes(QStringLiteral("明月")) + "b"});
     QCOMPARE(view->caretXY(), (BufferCoord{1, 6}));
     QCOMPARE(asWidget->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
     QCOMPARE(asWidget->inputMethodQuery(Qt::ImSurroundingText).toString(),
@@ -595,7 +597,7 @@ void TestTextEdit::inputMethodCommitInsertsChineseAndPreeditIsNotText()
     QCOMPARE(caret.left(), view->pointFromPos({1, 6}).x());
 
     view->undo();
-    QCOMPARE(view->lines(), QList<QByteArray>{"ab"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"ab"});
 }
 
 void TestTextEdit::copyJoinsTheSelectedPiecesWithCrLf()
@@ -626,7 +628,7 @@ void TestTextEdit::copyWithNothingSelectedLeavesTheClipboard()
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
-    QCOMPARE(view->lines(), QList<QByteArray>{"text"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"text"});
 }
 
 void TestTextEdit::pasteWithoutTextChangesNothing_data()
@@ -656,7 +658,7 @@ void TestTextEdit::pasteWithoutTextChangesNothing()
     view->setSelection({1, 1}, {1, 3});
     QGuiApplication::clipboard()->setMimeData(content());
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(view->lines(), QList<QByteArray>{"text"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"text"});
     QCOMPARE(view->selText(), QByteArray("te"));
     QVERIFY(!view->canUndo());
 }
@@ -671,7 +673,7 @@ void TestTextEdit::pastePrefersTheBytesOfTheViewsOwnType()
     data->setData(textview::kGbkMimeType, "own\r\nbytes");
     QGuiApplication::clipboard()->setMimeData(data);
     view->pasteFromClipboard();
-    QCOMPARE(view->lines(), (QList<QByteArray>{"[own", "bytes]"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"[own", "bytes]"}));
     QCOMPARE(view->caretXY(), (BufferCoord{2, 6}));
 
     // Text from other programs comes in GBK, every kind of line break splitting it, and ends
@@ -681,9 +683,9 @@ void TestTextEdit::pastePrefersTheBytesOfTheViewsOwnType()
     QGuiApplication::clipboard()->setText(QStringLiteral("明月\r\n几时\n有\rb") + QChar(0) +
                                           QStringLiteral("lost"));
     QTest::keyClick(view, Qt::Key_Insert, Qt::ShiftModifier);
-    QCOMPARE(view->lines(), (QList<QByteArray>{"[" + gbkBytes(QStringLiteral("明月")),
-                                               gbkBytes(QStringLiteral("几时")),
-                                               gbkBytes(QStringLiteral("有")), "b]"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"[" + gbkBytes(QStringLiteral("明月")),
+                                                gbkBytes(QStringLiteral("几时")),
+                                                gbkBytes(QStringLiteral("有")), "b]"}));
 }
 
 void TestTextEdit::privateTypeRoundTripsBytesUnicodeCannotHold()
@@ -699,7 +701,7 @@ void TestTextEdit::privateTypeRoundTripsBytesUnicodeCannotHold()
 
     view->clearLines();
     view->pasteFromClipboard();
-    QCOMPARE(view->lines(), (QList<QByteArray>{odd, "next"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{odd, "next"}));
 }
 
 void TestTextEdit::readOnlyViewRefusesCutPasteAndTyping()
@@ -718,7 +720,7 @@ void TestTextEdit::readOnlyViewRefusesCutPasteAndTyping()
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("中"));
     QCoreApplication::sendEvent(view, &commit);
-    QCOMPARE(view->lines(), QList<QByteArray>{"fixed text"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"fixed text"});
     // Copying is still allowed.
     view->setSelection({1, 1}, {1, 6});
     view->copyToClipboard();
@@ -752,14 +754,14 @@ void TestTextEdit::clipboardFailuresLeaveTheTextAlone()
              QStringLiteral("Clipboard copy operation failed"));
     QCOMPARE(failure([&] { view->cutToClipboard(); }),
              QStringLiteral("Clipboard copy operation failed"));
-    QCOMPARE(view->lines(), text);
+    QCOMPARE(linesOf(*view), text);
 
     clipboard.content = std::make_unique<QMimeData>();
     clipboard.content->setData(textview::kGbkMimeType, QByteArray());
     clipboard.content->setText(QStringLiteral("fallback"));
     QCOMPARE(failure([&] { view->pasteFromClipboard(); }),
              QStringLiteral("Clipboard paste operation failed."));
-    QCOMPARE(view->lines(), text);
+    QCOMPARE(linesOf(*view), text);
     QVERIFY(!view->canUndo());
 }
 
@@ -790,7 +792,7 @@ void TestTextEdit::clipboardFailureOfAKeyIsReportedAndEditingGoesOn()
     QCOMPARE(failures[0][0].toString(), QStringLiteral("Cannot open clipboard"));
     QCOMPARE(failures[1][0].toString(), QStringLiteral("Clipboard paste operation failed."));
     QCOMPARE(failures[2][0].toString(), QStringLiteral("Clipboard copy operation failed"));
-    QCOMPARE(view->lines(), QList<QByteArray>{"more text"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"more text"});
 }
 
 void TestTextEdit::dragMovesTheSelectionAsOneStep()
@@ -805,7 +807,7 @@ void TestTextEdit::dragMovesTheSelectionAsOneStep()
     QTest::mouseMove(view->viewport(), at(1, 14));
     QTest::mouseMove(view->viewport(), at(2, 7));
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at(2, 7));
-    QCOMPARE(view->lines(), (QList<QByteArray>{"alpha gamma", "secondbeta "}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"alpha gamma", "secondbeta "}));
     QCOMPARE(view->selText(), QByteArray("beta "));
 
     // Back to the start of the first line, ahead of where it came from.
@@ -813,12 +815,12 @@ void TestTextEdit::dragMovesTheSelectionAsOneStep()
     QTest::mouseMove(view->viewport(), at(1, 3));
     QTest::mouseMove(view->viewport(), at(1, 1));
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 1));
-    QCOMPARE(view->lines(), (QList<QByteArray>{"beta alpha gamma", "second"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"beta alpha gamma", "second"}));
 
     view->undo();
-    QCOMPARE(view->lines(), (QList<QByteArray>{"alpha gamma", "secondbeta "}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"alpha gamma", "secondbeta "}));
     view->undo();
-    QCOMPARE(view->lines(), (QList<QByteArray>{"alpha beta gamma", "second"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"alpha beta gamma", "second"}));
     QVERIFY(!view->canUndo());
 
     // A click inside the selection without moving only places the caret.
@@ -845,7 +847,7 @@ void TestTextEdit::escapeEndsADragAndItsCursor()
     QCOMPARE(view->viewport()->cursor().shape(), Qt::IBeamCursor);
     // The release that follows moves nothing.
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at(2, 3));
-    QCOMPARE(view->lines(), (QList<QByteArray>{"alpha beta gamma", "second"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"alpha beta gamma", "second"}));
     QVERIFY(!view->canUndo());
 }
 
@@ -1061,32 +1063,32 @@ void TestTextEdit::editMenuItemsEditAsTheirKeysOneStepEach()
 
     view->setSelection({1, 7}, {2, 3}); // "beta", a line break, "ga"
     EditMenu(view).trigger(QStringLiteral("剪切"));
-    QCOMPARE(view->lines(), QList<QByteArray>{"alpha mma"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"alpha mma"});
     QCOMPARE(fake.content->data(textview::kGbkMimeType), QByteArray("beta\r\nga"));
 
     view->setSelection({1, 1}, {1, 6}); // "alpha"
     EditMenu(view).trigger(QStringLiteral("复制"));
     QCOMPARE(fake.content->text(), QStringLiteral("alpha"));
     EditMenu(view).trigger(QStringLiteral("删除"));
-    QCOMPARE(view->lines(), QList<QByteArray>{" mma"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{" mma"});
 
     view->setCaretXY({1, 5});
     EditMenu(view).trigger(QStringLiteral("粘贴"));
-    QCOMPARE(view->lines(), QList<QByteArray>{" mmaalpha"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{" mmaalpha"});
 
     EditMenu(view).trigger(QStringLiteral("全选"));
     QCOMPARE(view->selText(), QByteArray(" mmaalpha"));
 
     // Each edit was one step: undo from the menu walks back through paste, delete and cut.
     EditMenu(view).trigger(QStringLiteral("撤销"));
-    QCOMPARE(view->lines(), QList<QByteArray>{" mma"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{" mma"});
     EditMenu(view).trigger(QStringLiteral("撤销"));
-    QCOMPARE(view->lines(), QList<QByteArray>{"alpha mma"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"alpha mma"});
     EditMenu(view).trigger(QStringLiteral("撤销"));
-    QCOMPARE(view->lines(), before);
+    QCOMPARE(linesOf(*view), before);
     QVERIFY(!view->canUndo());
     EditMenu(view).trigger(QStringLiteral("重做"));
-    QCOMPARE(view->lines(), QList<QByteArray>{"alpha mma"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"alpha mma"});
 }
 
 void TestTextEdit::editMenuClipboardFailuresAreReportedBySignal()
@@ -1113,7 +1115,7 @@ void TestTextEdit::editMenuClipboardFailuresAreReportedBySignal()
     QCOMPARE(failures[0][0].toString(), QStringLiteral("Clipboard copy operation failed"));
     QCOMPARE(failures[1][0].toString(), QStringLiteral("Clipboard copy operation failed"));
     QCOMPARE(failures[2][0].toString(), QStringLiteral("Clipboard paste operation failed."));
-    QCOMPARE(view->lines(), text);
+    QCOMPARE(linesOf(*view), text);
     QVERIFY(!view->canUndo());
 }
 
@@ -1260,7 +1262,7 @@ void TestTextEdit::middleClickPastesTheDesktopSelectionAsOneStep()
     fake.selection->setText(QStringLiteral("X\nY"));
     view->setSelection({1, 1}, {1, 3});
     QTest::mouseClick(view->viewport(), Qt::MiddleButton, Qt::NoModifier, at(2, 3));
-    QCOMPARE(view->lines(), (QList<QByteArray>{"alpha beta", "gaX", "Ymma"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"alpha beta", "gaX", "Ymma"}));
     QCOMPARE(view->caretXY(), (BufferCoord{3, 2}));
     QCOMPARE(fake.content->text(), QStringLiteral("clipboard"));
 
@@ -1268,13 +1270,13 @@ void TestTextEdit::middleClickPastesTheDesktopSelectionAsOneStep()
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 8));
     QCOMPARE(view->selText(), QByteArray("beta"));
     QTest::mouseClick(view->viewport(), Qt::MiddleButton, Qt::NoModifier, at(1, 1));
-    QCOMPARE(view->lines(), (QList<QByteArray>{"betaalpha beta", "gaX", "Ymma"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"betaalpha beta", "gaX", "Ymma"}));
 
     // Each paste is one step.
     view->undo();
-    QCOMPARE(view->lines(), (QList<QByteArray>{"alpha beta", "gaX", "Ymma"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"alpha beta", "gaX", "Ymma"}));
     view->undo();
-    QCOMPARE(view->lines(), before);
+    QCOMPARE(linesOf(*view), before);
     QVERIFY(!view->canUndo());
 }
 
@@ -1312,7 +1314,7 @@ void TestTextEdit::middleClickChangesNothingWithoutASelectionToPaste()
     view->setCaretXY({1, 3});
     QTest::mouseClick(view->viewport(), Qt::MiddleButton, Qt::NoModifier,
                       view->pointFromPos({1, 7}) + QPoint(1, 3));
-    QCOMPARE(view->lines(), QList<QByteArray>{"some text"});
+    QCOMPARE(linesOf(*view), QList<QByteArray>{"some text"});
     QVERIFY(!view->canUndo());
     QCOMPARE(failures.size(), reported.isEmpty() ? 0 : 1);
     if (!reported.isEmpty())

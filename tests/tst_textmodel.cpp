@@ -6,6 +6,7 @@
 #include "textmodel/textdocument.h"
 
 #include "scratchfolder.h"
+#include "textlines.h"
 #include "textsamples.h"
 
 #include <QFile>
@@ -124,8 +125,8 @@ private slots:
     void editingATextWithoutLinesGivesItLines_data();
     void editingATextWithoutLinesGivesItLines();
     void deletingEverythingLeavesOneEmptyLine();
-    void assignedLinesTakeTheTargetsLineBreak_data();
-    void assignedLinesTakeTheTargetsLineBreak();
+    void assignedLinesTakeTheSourcesLineBreak_data();
+    void assignedLinesTakeTheSourcesLineBreak();
     void settingTheTextSplitsAtBreaksAndEmptiesTheHistory();
     void clearingKeepsTheLineBreak();
     void directDocumentEditsKeepTheCaretInTheTextAndAreUndone();
@@ -347,7 +348,7 @@ void TestTextModel::randomEditsMatchAPlainReferenceAndUndoRestoresTheText()
     while (document.undo(selection))
         ++undone;
     QCOMPARE(undone, steps);
-    QCOMPARE(document.text(), original);
+    QCOMPARE(textOf(document), original);
     while (document.redo(selection)) {
     }
     QCOMPARE(savedBytes(document), edited);
@@ -375,7 +376,7 @@ void TestTextModel::loadingKeepsTheRulesOfTheLineSplitter()
     const TextLines expected = anthology::splitText(bytes);
     TextDocument document;
     anthology::takeText(bytes, document);
-    QCOMPARE(document.text(), expected);
+    QCOMPARE(textOf(document), expected);
     QCOMPARE(document.lineCount(), int(expected.lines.size()));
     // What a save writes.
     QCOMPARE(savedBytes(document), anthology::joinText(expected));
@@ -1002,7 +1003,7 @@ void TestTextModel::insertedBytesSplitAtEveryLineBreak()
     model.moveCaret({0, 1}, false);
     const bool changed = !bytes.isEmpty();
     QCOMPARE(model.insertBytes(bytes), changed);
-    QCOMPARE(document.lines(), lines);
+    QCOMPARE(linesOf(document), lines);
     // Stored with the text's own line break.
     QCOMPARE(savedBytes(document), lines.join("\r\n"));
     QCOMPARE(model.caret(), caret);
@@ -1116,7 +1117,7 @@ void TestTextModel::editingATextWithoutLinesGivesItLines()
     EditModel model(document);
     document.reset(QByteArray(), LineBreak::CRLF, false);
     action(model);
-    QCOMPARE(document.lines(), lines);
+    QCOMPARE(linesOf(document), lines);
     QCOMPARE(savedBytes(document), lines.join("\r\n"));
     QCOMPARE(model.caret(), caret);
     QVERIFY(model.canUndo());
@@ -1130,7 +1131,7 @@ void TestTextModel::editingATextWithoutLinesGivesItLines()
     QCOMPARE(layout.rowCount(), 0);
     QCOMPARE(model.caret(), TextPos());
     QVERIFY(model.redo());
-    QCOMPARE(document.lines(), lines);
+    QCOMPARE(linesOf(document), lines);
     QCOMPARE(layout.rowCount(), int(lines.size()));
 }
 
@@ -1155,59 +1156,76 @@ void TestTextModel::deletingEverythingLeavesOneEmptyLine()
     QCOMPARE(model.selEnd(), (TextPos{2, 2}));
 }
 
-void TestTextModel::assignedLinesTakeTheTargetsLineBreak_data()
+void TestTextModel::assignedLinesTakeTheSourcesLineBreak_data()
 {
     QTest::addColumn<LineBreak>("from");
     QTest::addColumn<LineBreak>("to");
+    QTest::addColumn<bool>("sourceEdited");
 
     const std::pair<LineBreak, const char *> styles[] = {
         {LineBreak::CRLF, "CR LF"}, {LineBreak::LF, "LF"}, {LineBreak::CR, "CR"}};
     for (const auto &from : styles) {
-        for (const auto &to : styles)
-            QTest::addRow("%s into %s", from.second, to.second) << from.first << to.first;
+        for (const auto &to : styles) {
+            for (const bool edited : {false, true})
+                QTest::addRow("%s into %s%s", from.second, to.second, edited ? ", edited" : "")
+                    << from.first << to.first << edited;
+        }
     }
 }
 
-void TestTextModel::assignedLinesTakeTheTargetsLineBreak()
+void TestTextModel::assignedLinesTakeTheSourcesLineBreak()
 {
     QFETCH(LineBreak, from);
     QFETCH(LineBreak, to);
+    QFETCH(bool, sourceEdited);
 
     const QByteArrayList lines{"one", "", gbkBytes(QStringLiteral("明月"))};
     TextDocument source;
-    source.setText({lines, from});
+    if (sourceEdited) {
+        // Edited, the source no longer holds its loaded bytes whole.
+        source.setText({{"xne", "", lines.last()}, from});
+        source.replace({0, 0}, {0, 1}, {"o"});
+    } else {
+        source.setText({lines, from});
+    }
     TextDocument target;
     EditModel model(target);
     target.reset("x" + lineBreakBytes(to) + "y", to);
     model.moveCaret({1, 1}, false);
     type(model, "z");
 
+    // The reading window's copy: the same lines and breaks, so nothing is converted line by line.
     target.assignLines(source);
-    QCOMPARE(target.lineBreak(), to);
-    QCOMPARE(target.lines(), lines);
-    QCOMPARE(savedBytes(target), lines.join(lineBreakBytes(to)));
+    QCOMPARE(target.lineBreak(), from);
+    QCOMPARE(linesOf(target), lines);
+    QCOMPARE(savedBytes(target), lines.join(lineBreakBytes(from)));
     QCOMPARE(savedBytes(source), lines.join(lineBreakBytes(from)));
     QVERIFY(!target.canUndo());
     QCOMPARE(model.caret(), TextPos());
+    QCOMPARE(target.source() == source.source(), !sourceEdited);
 
     // Shared bytes or a copy: editing either leaves the other alone.
     type(model, "new ");
-    QCOMPARE(source.lines(), lines);
-    const QByteArrayList edited = target.lines();
+    QCOMPARE(linesOf(source), lines);
+    const QByteArrayList edited = linesOf(target);
     source.replace({0, 0}, {0, 3}, {"two"});
-    QCOMPARE(target.lines(), edited);
+    QCOMPARE(linesOf(target), edited);
+
+    // Assigning a text to itself keeps it.
+    target.assignLines(target);
+    QCOMPARE(linesOf(target), edited);
 
     source.clear();
     target.assignLines(source);
     QCOMPARE(target.lineCount(), 0);
-    QCOMPARE(target.lineBreak(), to);
+    QCOMPARE(target.lineBreak(), from);
 }
 
 void TestTextModel::settingTheTextSplitsAtBreaksAndEmptiesTheHistory()
 {
     TextDocument document;
     document.reset("a\r\n\r\nb", LineBreak::CRLF);
-    QCOMPARE(document.lines(), (QByteArrayList{"a", "", "b"}));
+    QCOMPARE(linesOf(document), (QByteArrayList{"a", "", "b"}));
     document.replace({0, 1}, {0, 1}, {"x"});
     QVERIFY(document.canUndo());
 
@@ -1215,7 +1233,7 @@ void TestTextModel::settingTheTextSplitsAtBreaksAndEmptiesTheHistory()
     document.setText({{"a\r\nb\rc", "d\ne"}, LineBreak::LF});
     QVERIFY(!document.canUndo());
     QCOMPARE(document.lineBreak(), LineBreak::LF);
-    QCOMPARE(document.lines(), (QByteArrayList{"a", "b", "c", "d", "e"}));
+    QCOMPARE(linesOf(document), (QByteArrayList{"a", "b", "c", "d", "e"}));
     QCOMPARE(savedBytes(document), QByteArray("a\nb\nc\nd\ne"));
 
     document.setText({{}, LineBreak::CR});
@@ -1351,7 +1369,7 @@ void TestTextModel::textTooLargeForTheStoreIsRefusedNotCut()
         refused = QString::fromUtf8(error.what()).startsWith(QLatin1String("Cannot open file"));
     }
     QVERIFY(refused);
-    QCOMPARE(document.lines(), QByteArrayList{"kept"});
+    QCOMPARE(linesOf(document), QByteArrayList{"kept"});
 }
 
 QTEST_GUILESS_MAIN(TestTextModel)

@@ -4,6 +4,7 @@
 #include "textview/tsyneditor.h"
 
 #include "imagematch.h"
+#include "textlines.h"
 #include "textsamples.h"
 
 #include <QFontInfo>
@@ -816,12 +817,12 @@ void TestTextView::assignedLinesAreACopy()
 
     view->assignLines(source);
     source.setTextLines({{"changed"}, LineBreak::CRLF});
-    QCOMPARE(view->lines(), (QList<QByteArray>{"one", "two"}));
+    QCOMPARE(linesOf(*view), (QList<QByteArray>{"one", "two"}));
     QCOMPARE(view->topRow(), 1);
     QCOMPARE(view->caretXY(), BufferCoord());
 
     view->clearLines();
-    QVERIFY(view->lines().isEmpty());
+    QVERIFY(linesOf(*view).isEmpty());
     QCOMPARE(view->displayRowCount(), 0);
     const QImage image = view->grab().toImage();
     QCOMPARE(pixel(image, 100, 0), kWhite);

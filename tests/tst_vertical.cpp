@@ -18,6 +18,7 @@
 
 #include "imagematch.h"
 #include "programcase.h"
+#include "textlines.h"
 #include "windowdriver.h"
 
 #include <QAction>
@@ -483,26 +484,26 @@ void TestVertical::editingKeysAndInputMethodWorkOnTheSharedText()
     QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(clipboard.content->data(textview::kGbkMimeType), gbkOf(u"春眠"));
-    QCOMPARE(page.editor.lines().first(), gbkOf(u"不觉晓"));
+    QCOMPARE(linesOf(page.editor).first(), gbkOf(u"不觉晓"));
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(page.editor.lines().last(), gbkOf(u"处处闻啼鸟春眠"));
+    QCOMPARE(linesOf(page.editor).last(), gbkOf(u"处处闻啼鸟春眠"));
     QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(page.editor.lines(), (QList<QByteArray>{gbkOf(u"春眠不觉晓"), gbkOf(u"处处闻啼鸟")}));
+    QCOMPARE(linesOf(page.editor), (QList<QByteArray>{gbkOf(u"春眠不觉晓"), gbkOf(u"处处闻啼鸟")}));
     QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(page.editor.lines().first(), gbkOf(u"不觉晓"));
+    QCOMPARE(linesOf(page.editor).first(), gbkOf(u"不觉晓"));
 
     // Typed and composed text goes in at the caret; text still being composed does not.
     page.setCaret({2, 1});
     QTest::keyClicks(&view, "ab");
     QInputMethodEvent composing(QStringLiteral("qiu"), {});
     QApplication::sendEvent(&view, &composing);
-    QCOMPARE(page.editor.lines().last(), gbkOf(u"ab处处闻啼鸟"));
+    QCOMPARE(linesOf(page.editor).last(), gbkOf(u"ab处处闻啼鸟"));
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("秋"));
     QApplication::sendEvent(&view, &commit);
-    QCOMPARE(page.editor.lines().last(), gbkOf(u"ab秋处处闻啼鸟"));
+    QCOMPARE(linesOf(page.editor).last(), gbkOf(u"ab秋处处闻啼鸟"));
     QCOMPARE(page.editor.caretXY(), (BufferCoord{2, 5}));
 }
 
@@ -576,10 +577,10 @@ void TestVertical::selectionIsTheDesktopsAndTheMiddleButtonPastesIt()
     clipboard.selection = std::make_unique<QMimeData>();
     clipboard.selection->setText(QStringLiteral("秋"));
     QTest::mouseClick(view.viewport(), Qt::MiddleButton, {}, at({2, 5}));
-    QCOMPARE(page.editor.lines().last(), gbkOf(u"处处秋闻啼鸟"));
+    QCOMPARE(linesOf(page.editor).last(), gbkOf(u"处处秋闻啼鸟"));
     QCOMPARE(page.editor.caretXY(), (BufferCoord{2, 7}));
     view.undo();
-    QCOMPARE(page.editor.lines().last(), gbkOf(u"处处闻啼鸟"));
+    QCOMPARE(linesOf(page.editor).last(), gbkOf(u"处处闻啼鸟"));
 }
 
 void TestVertical::viewsOfOneTextFollowEachOtherInAnyOrderOfDeletes()
@@ -630,11 +631,11 @@ void TestVertical::selectionIsDraggedToANewPlace()
     QTest::mouseMove(view.viewport(), at({2, 5}));
     QCOMPARE(view.viewport()->cursor().shape(), Qt::DragMoveCursor);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at({2, 5}));
-    QCOMPARE(page.editor.lines(), (QList<QByteArray>{gbkOf(u"不觉晓"), gbkOf(u"处处春眠闻啼鸟")}));
+    QCOMPARE(linesOf(page.editor), (QList<QByteArray>{gbkOf(u"不觉晓"), gbkOf(u"处处春眠闻啼鸟")}));
     QCOMPARE(page.editor.selText(), gbkOf(u"春眠"));
     QCOMPARE(view.viewport()->cursor().shape(), Qt::IBeamCursor);
     view.undo();
-    QCOMPARE(page.editor.lines(), before);
+    QCOMPARE(linesOf(page.editor), before);
 }
 
 void TestVertical::pageStartsAtTheRightWithPunctuationUpperRight()
@@ -846,7 +847,7 @@ void TestVertical::readerReadsAndEditsVerticallyAndClosesOnDoubleClick()
     QVERIFY(QTest::qWaitForWindowExposed(m_program.form.get()));
     TSynEditor *main = m_program.form->memo3;
     main->setColor(0x00FFFF);
-    const QList<QByteArray> mainLines = main->lines();
+    const QList<QByteArray> mainLines = linesOf(*main);
 
     bool stillOpen = true;
     whenModalShows([&](QWidget *) {
@@ -861,7 +862,7 @@ void TestVertical::readerReadsAndEditsVerticallyAndClosesOnDoubleClick()
         QCOMPARE(image.pixelColor(blank), QColor(Qt::yellow));
 
         QTest::keyClicks(view, "x");
-        QCOMPARE(Form3->memo3->lines().first(), QByteArray("xabc def ghi"));
+        QCOMPARE(linesOf(*Form3->memo3).first(), QByteArray("xabc def ghi"));
         doubleClick(view->viewport(),
                     view->pointFromPos({1, 2}) + QPoint(view->columnPitch() / 2, 1));
         QCOMPARE(Form3->memo3->selText(), QByteArray("xabc"));
@@ -869,7 +870,7 @@ void TestVertical::readerReadsAndEditsVerticallyAndClosesOnDoubleClick()
     });
     m_program.form->memo3DblClick(main);
     QVERIFY(!stillOpen);
-    QCOMPARE(main->lines(), mainLines);
+    QCOMPARE(linesOf(*main), mainLines);
 }
 
 void TestVertical::menuCommandInVerticalLayoutKeepsTheCaretInView()

@@ -1,3 +1,4 @@
+#include "textlines.h"
 #include "textmodel/editmodel.h"
 #include "textmodel/textdocument.h"
 #include "textview/clipboard.h"
@@ -168,7 +169,7 @@ struct Fixture {
         view.controller = &controller;
     }
 
-    QString text() const { return QString::fromLatin1(document.lines().join('|')); }
+    QString text() const { return QString::fromLatin1(linesOf(document).join('|')); }
 };
 
 QString posText(TextPos pos)

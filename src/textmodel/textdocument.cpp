@@ -100,20 +100,6 @@ void TextDocument::setText(const TextLines &text)
           text.lineBreak, !text.lines.isEmpty());
 }
 
-TextLines TextDocument::text() const
-{
-    return {lines(), m_lineBreak};
-}
-
-QList<QByteArray> TextDocument::lines() const
-{
-    QList<QByteArray> lines;
-    lines.reserve(lineCount());
-    for (int i = 0; i < lineCount(); ++i)
-        lines << line(i).toByteArray();
-    return lines;
-}
-
 QByteArray TextDocument::bytes() const
 {
     QByteArray bytes;
@@ -124,16 +110,12 @@ QByteArray TextDocument::bytes() const
 
 void TextDocument::assignLines(const TextDocument &other)
 {
-    if (other.m_lineBreak == m_lineBreak) {
-        if (std::shared_ptr<const SourceBytes> shared = other.m_bytes.wholeSource()) {
-            reset(std::move(shared), m_lineBreak, other.m_hasLines);
-            return;
-        }
-        // A copy taken first, so that assigning a text to itself is harmless.
-        reset(other.bytes(), m_lineBreak, other.m_hasLines);
+    if (std::shared_ptr<const SourceBytes> shared = other.m_bytes.wholeSource()) {
+        reset(std::move(shared), other.m_lineBreak, other.m_hasLines);
         return;
     }
-    setText({other.lines(), m_lineBreak});
+    // A copy taken first, so that assigning a text to itself is harmless.
+    reset(other.bytes(), other.m_lineBreak, other.m_hasLines);
 }
 
 void TextDocument::clear()

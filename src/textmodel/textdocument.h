@@ -115,10 +115,9 @@ public:
     }
     // The same from separate lines; CR and LF inside a line start a new line.
     void setText(const TextLines &text);
-    TextLines text() const;
-    QList<QByteArray> lines() const;
-    // This text becomes a copy of `other`'s lines, joined by this text's own line break. An
-    // unedited text with the same line break shares its bytes instead of copying them.
+    // This text becomes a copy of `other`'s lines with its line break. An unedited text shares
+    // its bytes, whatever their size; an edited one is copied in one piece. Never line by line:
+    // the reading window takes the main window's text this way at every opening.
     void assignLines(const TextDocument &other);
     // No lines, the line break kept.
     void clear();

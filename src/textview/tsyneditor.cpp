@@ -76,23 +76,9 @@ TSynEditor::~TSynEditor()
     m_document.removeWatcher(this);
 }
 
-const QList<QByteArray> &TSynEditor::lines() const
-{
-    if (!m_linesCopyValid) {
-        m_linesCopy = m_document.lines();
-        m_linesCopyValid = true;
-    }
-    return m_linesCopy;
-}
-
 LineBreak TSynEditor::lineBreak() const
 {
     return m_document.lineBreak();
-}
-
-TextLines TSynEditor::textLines() const
-{
-    return m_document.text();
 }
 
 void TSynEditor::setTextLines(TextLines text)
@@ -112,8 +98,6 @@ void TSynEditor::clearLines()
 
 void TSynEditor::textReset()
 {
-    m_linesCopy.clear();
-    m_linesCopyValid = false;
     m_caretAtRowEnd = false;
     m_controller.forgetGoal();
     m_scrollToCaretPending = false;
@@ -126,8 +110,6 @@ void TSynEditor::textReset()
 
 void TSynEditor::linesReplaced(int, int, int)
 {
-    m_linesCopy.clear();
-    m_linesCopyValid = false;
     rowsChanged();
     viewport()->update();
     emit textChanged();

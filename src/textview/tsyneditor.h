@@ -57,14 +57,11 @@ public:
     std::shared_ptr<textview::SharedText> sharedText() const { return m_text; }
 
     // The text the view shows and edits. Replacing the whole text (reset, set, assign, clear)
-    // puts the caret at 1,1 and the top row at 1. Assigning copies the other view's lines; this
-    // view keeps its own line-break style.
+    // puts the caret at 1,1 and the top row at 1. Assigning takes the other view's lines with
+    // their line-break style, sharing the bytes (see TextDocument::assignLines).
     textview::TextDocument &document() { return m_document; }
     const textview::TextDocument &document() const { return m_document; }
-    // The lines apart from the store, made when asked for and kept until the text changes.
-    const QList<QByteArray> &lines() const;
     LineBreak lineBreak() const;
-    TextLines textLines() const;
     void setTextLines(TextLines text);
     void assignLines(const TSynEditor &other);
     void clearLines();
@@ -225,8 +222,6 @@ private:
     void updateScrollBar();
     void updateColors();
 
-    mutable QList<QByteArray> m_linesCopy;
-    mutable bool m_linesCopyValid = false;
     textview::RowLayout m_layout;
     // The text's find marks, the first layer the rows draw.
     textview::FindMarkLayer m_findMarkLayer{m_text->findMarks(), QColor(kFindMarkColor)};
