@@ -3,6 +3,7 @@
 
 #include "anthology/entries.h"
 #include "anthology/paths.h"
+#include "app/afterfirstpaint.h"
 #include "app/application.h"
 #include "app/fontsubstitutions.h"
 #include "app/helperprocesses.h"
@@ -92,15 +93,20 @@ int main(int argc, char **argv)
         Form1 = nullptr;
         return 0;
     }
-    // One reading window exists from the start and is never shown.
-    auto hiddenReader = std::make_unique<TForm3>();
-    Form3 = hiddenReader.get();
-
     QObject::connect(&instance, &app::SingleInstance::showRequested, Form1,
                      [] { Form1->bringToFront(); });
 
     app::centreWindow(Form1);
     Form1->show();
+    // One reading window exists from the start and is never shown. Nothing uses it, so it is
+    // made once the main window is on the screen, unless an opening has made one by then.
+    std::unique_ptr<TForm3> hiddenReader;
+    app::runAfterFirstPaint(Form1, [&hiddenReader] {
+        if (Form1 && !Form3) {
+            hiddenReader = std::make_unique<TForm3>();
+            Form3 = hiddenReader.get();
+        }
+    });
     const int result = application.exec();
     Form3 = nullptr;
     return result;

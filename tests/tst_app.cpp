@@ -1,3 +1,4 @@
+#include "app/afterfirstpaint.h"
 #include "app/application.h"
 #include "app/errors.h"
 #include "app/fontsubstitutions.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -44,6 +46,7 @@
 class TestApp : public QObject {
     Q_OBJECT
 private slots:
+    void afterFirstPaintRunsOnceTheWindowIsPainted();
     void fullStopFollowsTheLastCharacter_data();
     void fullStopFollowsTheLastCharacter();
     void errorInAHandlerIsReportedAndTheProgramGoesOn();
@@ -913,6 +916,55 @@ void TestApp::endedHelpersAreGoneWithWhatTheyStarted()
     // A helper that ended was collected: it leaves no zombie behind.
     if (ended)
         QCOMPARE(::waitpid(helper, nullptr, WNOHANG), -1);
+}
+
+namespace {
+// Counts its paints.
+class PaintedWindow : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+} // namespace
+
+void TestApp::afterFirstPaintRunsOnceTheWindowIsPainted()
+{
+    using namespace std::chrono_literals;
+    // Shown: the step runs once, after the window's first paint, never before.
+    PaintedWindow shown;
+    shown.resize(120, 80);
+    int runs = 0;
+    int paintsAtRun = -1;
+    shown.show();
+    app::runAfterFirstPaint(&shown, [&] {
+        ++runs;
+        paintsAtRun = shown.paints;
+    });
+    QCOMPARE(runs, 0);
+    QTRY_COMPARE(runs, 1);
+    QVERIFY(paintsAtRun >= 1);
+    shown.update();
+    QTest::qWait(50);
+    QCOMPARE(runs, 1);
+
+    // Never shown, so never exposed: the step runs after the fallback.
+    PaintedWindow hidden;
+    int hiddenRuns = 0;
+    app::runAfterFirstPaint(
+        &hidden, [&] { ++hiddenRuns; }, 20ms);
+    QTRY_COMPARE(hiddenRuns, 1);
+    QCOMPARE(hidden.paints, 0);
+
+    // Deleted first: nothing runs.
+    auto gone = std::make_unique<PaintedWindow>();
+    bool ran = false;
+    app::runAfterFirstPaint(
+        gone.get(), [&] { ran = true; }, 20ms);
+    gone.reset();
+    QTest::qWait(80);
+    QVERIFY(!ran);
 }
 
 int main(int argc, char **argv)

@@ -514,13 +514,13 @@ void TestSkinForm::colorKeyLeavesOutItsPixelsUntilTheFadeIn()
     QVERIFY(w.window.mask().contains(w.second->mapTo(&w.window, QPoint(50, 10))));
     QVERIFY(w.window.mask().contains(QPoint(100, 15)));
 
-    // Where windows fade in, the fade-in ends the key.
+    // Where windows fade in, the fade-in ends the key: the window is never seen with it.
     w.window.hide();
     SkinForm::setFadeInEnabled(true);
     w.window.show();
-    QTRY_VERIFY(!w.frame->colorKeyInForce());
+    QTRY_COMPARE(w.window.windowOpacity(), 1.0);
+    QVERIFY(!w.frame->colorKeyInForce());
     QVERIFY(w.window.mask().contains(inside));
-    QCOMPARE(w.window.windowOpacity(), 1.0);
 }
 
 void TestSkinForm::trayMenuOffersRestoreAndClose()

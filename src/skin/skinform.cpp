@@ -678,7 +678,10 @@ void SkinForm::captionDoubleClick()
 
 void SkinForm::updateShape()
 {
-    m_shape = frameShape(*m_skin, m_window->size());
+    if (m_window->size() != m_shapeSize) {
+        m_shapeSize = m_window->size();
+        m_shape = frameShape(*m_skin, m_shapeSize);
+    }
     updateColorKey();
 }
 
@@ -749,8 +752,12 @@ bool SkinForm::eventFilter(QObject *watched, QEvent *event)
         updateShape();
         break;
     case QEvent::Show:
+        // Shown by the program, not brought back from the task bar: where it fades in, the
+        // fade-in ends the colour key before the window can be seen, so the key's pixels are
+        // not worked out (a whole extra paint of the window) for that moment.
+        if (!event->spontaneous() && fadeInEnabled())
+            m_colorKeyInForce = false;
         updateShape();
-        // Shown by the program, not brought back from the task bar.
         if (!event->spontaneous())
             fadeIn();
         break;

@@ -164,6 +164,8 @@ private:
     QColor m_colorKey;
     bool m_colorKeyInForce = false;
     QRegion m_shape;
+    // The window size m_shape was made for: a resize to the same size or a show makes none anew.
+    QSize m_shapeSize{-1, -1};
     QTimer m_colorKeyTimer;
 
     mutable QPixmap m_frameCache;
