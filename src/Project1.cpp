@@ -101,11 +101,13 @@ int main(int argc, char **argv)
     // One reading window exists from the start and is never shown. Nothing uses it, so it is
     // made once the main window is on the screen, unless an opening has made one by then.
     std::unique_ptr<TForm3> hiddenReader;
-    app::runAfterFirstPaint(Form1, [&hiddenReader] {
-        if (Form1 && !Form3) {
-            hiddenReader = std::make_unique<TForm3>();
-            Form3 = hiddenReader.get();
-        }
+    app::runAfterFirstPaint(Form1, [&hiddenReader, &ending] {
+        app::runHandler([&] {
+            if (Form1 && !Form3 && !ending) {
+                hiddenReader = std::make_unique<TForm3>();
+                Form3 = hiddenReader.get();
+            }
+        });
     });
     const int result = application.exec();
     Form3 = nullptr;

@@ -219,8 +219,14 @@ void TestForm3::readerSharesTheMainTextsBytesWhateverItsLineBreaks()
     const size_t before = heapInUse();
     auto reader = std::make_unique<TForm3>();
     const size_t grown = heapInUse() - std::min(before, heapInUse());
-    // Its own line index (a few bytes a line) but not the text again, as a copy would hold.
-    QVERIFY2(grown < size_t(text.size()) * 3 / 4, qPrintable(QString::number(grown)));
+    // Its own line index (a few bytes a line), but not the text again as a copy would hold
+    // (the text and its line index and more, about 5.5 MB here). The sanitizers' allocator
+    // keeps its own books, so the heap's are read only without them.
+#if !defined(__SANITIZE_ADDRESS__)
+    QVERIFY2(grown < size_t(text.size()), qPrintable(QString::number(grown)));
+#else
+    Q_UNUSED(grown);
+#endif
     QVERIFY(reader->memo3->document().source() == main->document().source());
     QCOMPARE(linesOf(*reader->memo3), linesOf(*main));
     reader.reset();

@@ -13,6 +13,9 @@ struct ProcessEntry {
     int pid = 0;
     int parent = 0;
     QByteArray program;
+    // When it started, in clock ticks after boot: a process id used again later belongs to a
+    // process with another start time.
+    quint64 startTime = 0;
 };
 
 // The processes that `self` started as `program`, with everything they started in turn, from a

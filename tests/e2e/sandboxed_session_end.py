@@ -100,6 +100,14 @@ def run(program):
     if refusal:
         print("the web engine's sandbox cannot run here (no user namespace: %s)" % refusal)
         return SKIP
+    # The build must be reachable by the account the program runs as (a checkout under /root
+    # is not, for nobody).
+    module = os.path.join(os.path.dirname(program), "odelane-banner.so")
+    reachable = subprocess.run(["sh", "-c", 'test -x "$0" && test -r "$1"', program, module],
+                               capture_output=True, timeout=20, **how)
+    if reachable.returncode != 0:
+        print("the account the program would run as cannot reach %s and its module" % program)
+        return SKIP
 
     root = tempfile.mkdtemp(prefix="odelane-e2e-")
     process = None
