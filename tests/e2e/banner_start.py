@@ -27,7 +27,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from user_session import SKIP, Failure, make_anthology, read  # noqa: E402
+from user_session import SKIP, Failure, make_anthology, read, test_main  # noqa: E402
 
 BANNER_REQUEST = "GET http://news.odelane.example/"
 # Generous for a loaded machine; a start that waits for the minute reload misses it by far.
@@ -35,6 +35,17 @@ REQUEST_TIMEOUT = 20
 START_TIMEOUT = 60
 MODULE_MESSAGE = "the banner stays empty"
 
+
+
+def clean_up(process, proxy, display, scratch):
+    """Ends what one case started and removes its folder; None where it got no further."""
+    if process is not None:
+        stop_program(process)
+    if proxy is not None:
+        proxy.close()
+    if display is not None:
+        display.close()
+    shutil.rmtree(scratch, ignore_errors=True)
 
 def free_port():
     with socket.socket() as probe:
@@ -172,13 +183,7 @@ def first_request(program, proxy_script, kind):
                              REQUEST_TIMEOUT, BANNER_REQUEST, program_output(scratch)))
         return elapsed
     finally:
-        if process is not None:
-            stop_program(process)
-        if proxy is not None:
-            proxy.close()
-        if display is not None:
-            display.close()
-        shutil.rmtree(scratch, ignore_errors=True)
+        clean_up(process, proxy, display, scratch)
 
 
 def without_module(program, proxy_script):
@@ -222,13 +227,7 @@ def without_module(program, proxy_script):
             raise Failure("expected one line naming the module, got %r" % lines)
         print("without its module: running, window up, said: %s" % lines[0])
     finally:
-        if process is not None:
-            stop_program(process)
-        if proxy is not None:
-            proxy.close()
-        if display is not None:
-            display.close()
-        shutil.rmtree(scratch, ignore_errors=True)
+        clean_up(process, proxy, display, scratch)
 
 
 def run(program, proxy_script):
@@ -249,14 +248,7 @@ def run(program, proxy_script):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        return run(sys.argv[1], sys.argv[2])
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        return 1
+    return test_main(run, __doc__, (2,))
 
 
 if __name__ == "__main__":

@@ -31,7 +31,7 @@ from user_session import (CLOSE_BUTTON_X, CLOSE_BUTTON_Y, CLOSE_TIMEOUT,  # noqa
                           SKIP, TEXT_VIEW, Failure, Session,
                           find_window, make_anthology, program_environment, read,
                           report_program_output, stop_program, window_geometry,
-                          xdotool)
+                          xdotool, process_stats, test_main)
 
 FIND_BUTTON = (418, 601, 73, 23)
 ABOUT_BUTTON = (440, 104, 49, 54)
@@ -112,19 +112,9 @@ def descendants(pid):
 
 def session_processes(session):
     """The live processes of a session: the program that leads it and the helpers it started."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        # State, parent, process group, session.
-        if int(fields[3]) == session and fields[0] != "Z":
-            found.append(int(entry))
-    return found
+    # State, parent, process group, session.
+    return [pid for pid, fields in process_stats()
+            if int(fields[3]) == session and fields[0] != "Z"]
 
 
 def expect_nothing_outlives(process, ended, how):
@@ -230,7 +220,7 @@ def check_placed_on(what, box, area):
                           % (what, list(box), area, side))
 
 
-def run(program, shots):
+def run(program, shots=None):
     if not os.environ.get("DISPLAY"):
         print("no display: this test needs an X server (run it under xvfb-run)")
         return SKIP
@@ -374,14 +364,7 @@ def run(program, shots):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        return run(sys.argv[1], sys.argv[2] if len(sys.argv) == 3 else None)
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        return 1
+    return test_main(run, __doc__, (1, 2))
 
 
 if __name__ == "__main__":

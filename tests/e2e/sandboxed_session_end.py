@@ -26,7 +26,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from user_session import (CURRENT_TEXT, SKIP, Failure, find_window,  # noqa: E402
                           make_anthology, program_environment, read, report_program_output,
-                          stop_program)
+                          stop_program, process_stats, test_main)
 
 WAIT = 60
 END_TIMEOUT = 30
@@ -58,18 +58,8 @@ def give(path, how):
 
 
 def process_table():
-    table = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        # State, parent, session.
-        table[int(entry)] = (fields[0], int(fields[1]), int(fields[3]))
-    return table
+    # State, parent, session.
+    return {pid: (fields[0], int(fields[1]), int(fields[3])) for pid, fields in process_stats()}
 
 
 def started_by(pid):
@@ -176,14 +166,7 @@ def run(program):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        return run(sys.argv[1])
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        return 1
+    return test_main(run, __doc__)
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from user_session import (SKIP, TEXT_VIEW, Failure, Session, find_window,  # noqa: E402
                           make_anthology, program_environment, read, report_program_output,
-                          stop_program, write)
+                          stop_program, write, test_main)
 from desktop_session import (ABOUT_BUTTON, FIND_BUTTON, WAIT,  # noqa: E402
                              start_window_manager, visible_windows, wait_for_window)
 
@@ -111,14 +111,7 @@ def run(program):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        return run(sys.argv[1])
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        return 1
+    return test_main(run, __doc__)
 
 
 if __name__ == "__main__":

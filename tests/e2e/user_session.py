@@ -301,15 +301,36 @@ def run(program):
         shutil.rmtree(root, ignore_errors=True)
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
+def process_stats():
+    """Each process now listed in /proc: its id and the fields of its stat line after the
+    command's name (state, parent, process group, session, ...)."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        yield int(entry), fields
+
+
+def test_main(run, usage, counts=(1,)):
+    """The end of every test script: run(*arguments) with the command line's arguments; a
+    failure is said on standard error and gives 1, a wrong command line 2."""
+    arguments = sys.argv[1:]
+    if len(arguments) not in counts:
+        print(usage, file=sys.stderr)
         return 2
     try:
-        return run(sys.argv[1])
+        return run(*arguments)
     except (Failure, subprocess.TimeoutExpired) as failure:
         print("FAIL: %s" % failure, file=sys.stderr)
         return 1
+
+
+def main():
+    return test_main(run, __doc__)
 
 
 if __name__ == "__main__":
