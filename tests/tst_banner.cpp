@@ -289,12 +289,11 @@ void TestBanner::recordLoads(TForm1 &form)
     m_loads.reset();
     // The view exists from here on, and its first load has only been started: its signals come
     // from the event loop.
-    QObject::connect(form.WebBrowser1, &controls::WebBrowser::engineStarted, form.WebBrowser1,
-                     [this, &form] {
-                         QVERIFY(webView(form));
-                         m_loads = std::make_unique<QSignalSpy>(webView(form),
-                                                                &QWebEngineView::loadFinished);
-                     });
+    QObject::connect(
+        form.WebBrowser1, &controls::WebBrowser::engineStarted, form.WebBrowser1, [this, &form] {
+            QVERIFY(webView(form));
+            m_loads = std::make_unique<QSignalSpy>(webView(form), &QWebEngineView::loadFinished);
+        });
 }
 
 void TestBanner::waitForLoads(int count)
