@@ -46,7 +46,8 @@ int main(int argc, char **argv)
     app::Application application(argc, argv);
     app::loadChineseTranslations();
     app::registerFontSubstitutions();
-    application.setWindowIcon(programIcon());
+    // Every size but the large ones, which follow once the main window is painted.
+    application.setWindowIcon(programIcon(48));
     app::setWindowDresser([](QWidget *window) { skin::dressWindow(window, {}); });
     // The launcher's error shows in the same box as every other: Chinese, in the program's frame.
     if (const int status = app::reportLaunchError())
@@ -98,11 +99,13 @@ int main(int argc, char **argv)
 
     app::centreWindow(Form1);
     Form1->show();
-    // One reading window exists from the start and is never shown. Nothing uses it, so it is
-    // made once the main window is on the screen, unless an opening has made one by then.
+    // Once the main window is on the screen: the program's icon in its large sizes too, and the
+    // one reading window that exists from the start and is never shown. Nothing uses that one,
+    // so it is made only now, and not when an opening has made one by then.
     std::unique_ptr<TForm3> hiddenReader;
     app::runAfterFirstPaint(Form1, [&hiddenReader, &ending] {
         app::runHandler([&] {
+            QGuiApplication::setWindowIcon(programIcon());
             if (Form1 && !Form3 && !ending) {
                 hiddenReader = std::make_unique<TForm3>();
                 Form3 = hiddenReader.get();

@@ -44,12 +44,15 @@ static void registerFormsResource()
     Q_INIT_RESOURCE(forms);
 }
 
-QIcon programIcon()
+QIcon programIcon(int largest)
 {
     registerFormsResource();
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 72, 96, 128, 256})
-        icon.addFile(QStringLiteral(":/forms/icons/odelane-%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 24, 32, 48, 64, 72, 96, 128, 256}) {
+        if (size <= largest)
+            icon.addFile(QStringLiteral(":/forms/icons/odelane-%1.png").arg(size),
+                         QSize(size, size));
+    }
     return icon;
 }
 

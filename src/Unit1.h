@@ -150,5 +150,6 @@ void popUpEditMenu(TSynEditor *view, skin::SkinForm *frame, const QPoint &global
                    const std::function<void(QMenu &)> &addMore = {});
 
 // The program's icon in its 32-bit sizes, 16 to 256 pixels, for the task-bar button and the
-// notification area.
-QIcon programIcon();
+// notification area. `largest` leaves out the sizes above it: the start gives its first window
+// the small ones, which cost nothing to read and send, and the rest once the window is painted.
+QIcon programIcon(int largest = 256);

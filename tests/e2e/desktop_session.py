@@ -19,6 +19,7 @@ Exits 0 on success, 1 on a failure, 77 when there is no display to run on.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -43,6 +44,23 @@ def xprop(window, *atoms):
     result = subprocess.run(["xprop", "-id", str(window), *atoms], capture_output=True,
                             text=True, timeout=10)
     return result.stdout
+
+
+ICON_SIZES = [16, 24, 32, 48, 64, 72, 96, 128, 256]
+
+
+def check_icon(window):
+    """The window's icon in every size; the large ones may follow the first paint by a moment."""
+    deadline = time.monotonic() + WAIT
+    while True:
+        out = subprocess.run(["xprop", "-len", "10000000", "-id", str(window), "_NET_WM_ICON"],
+                             capture_output=True, text=True, timeout=10).stdout
+        sizes = sorted({int(w) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", out) if w == h})
+        if sizes == ICON_SIZES:
+            return
+        if time.monotonic() > deadline:
+            raise Failure("the main window's icon comes in %s, not %s" % (sizes, ICON_SIZES))
+        time.sleep(0.2)
 
 
 def check_frame(what, window):
@@ -240,6 +258,7 @@ def run(program, shots=None):
         window, geometry = find_window(process)
         session = Session(window, geometry)
         check_frame("main window", window)
+        check_icon(window)
         screenshot(shots, "main.png")
 
         # A message box: the search with an empty name.
