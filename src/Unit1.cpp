@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QScopedValueRollback>
 #include <QShortcut>
 
@@ -47,11 +48,13 @@ static void registerFormsResource()
 QIcon programIcon(int largest)
 {
     registerFormsResource();
+    // Pictures read here, rather than files named to the icon: a file name sends QIcon through
+    // its search of the icon engine plugins, a few milliseconds of the start.
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 72, 96, 128, 256}) {
         if (size <= largest)
-            icon.addFile(QStringLiteral(":/forms/icons/odelane-%1.png").arg(size),
-                         QSize(size, size));
+            icon.addPixmap(QPixmap::fromImage(skin::readPicture(
+                QStringLiteral(":/forms/icons/odelane-%1.png").arg(size), "png")));
     }
     return icon;
 }
@@ -104,8 +107,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), Timer1(new QTimer(this))
     };
     for (const auto &[button, name] : glyphs) {
         const QLatin1String file(name);
-        button->setGlyph(QImage(QStringLiteral(":/forms/%1.bmp").arg(file)),
-                         QImage(QStringLiteral(":/forms/hidpi/%1@2x.png").arg(file)));
+        button->setGlyph(
+            skin::readPicture(QStringLiteral(":/forms/%1.bmp").arg(file), "bmp"),
+            skin::readPicture(QStringLiteral(":/forms/hidpi/%1@2x.png").arg(file), "png"));
     }
     SpinEdit1->setFont(app::songFont(14));
     FlatButton1->setLook(controls::PushButton::Look::WinXP);

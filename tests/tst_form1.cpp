@@ -1083,6 +1083,8 @@ void TestForm1::controlsTakeTheirStyles()
     QVERIFY(qobject_cast<controls::CheckBox *>(form.n44));
     QVERIFY(qobject_cast<controls::FlatEdit *>(form.Edit4));
     QVERIFY(qobject_cast<controls::FlatScrollBarStyle *>(form.memo3->verticalScrollBar()->style()));
+    // The list is made when it first drops.
+    form.listbox1->showPopup();
     QVERIFY(qobject_cast<controls::FlatScrollBarStyle *>(
         form.listbox1->view()->verticalScrollBar()->style()));
 }

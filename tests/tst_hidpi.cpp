@@ -127,15 +127,15 @@ void TestHiDpi::initTestCase()
 void TestHiDpi::largePicturesAreTwiceTheSkinsPictures()
 {
     const Skin &skin = *storedSkin();
-    QCOMPARE(skin.largeFrame.size(), 2 * skin.frame.size());
-    QCOMPARE(skin.largeFrame.devicePixelRatio(), 2.0);
+    QCOMPARE(skin.largeFrame().size(), 2 * skin.frame.size());
+    QCOMPARE(skin.largeFrame().devicePixelRatio(), 2.0);
     QCOMPARE(skin.frameFor(1), skin.frame);
-    QCOMPARE(skin.frameFor(1.5), skin.largeFrame);
+    QCOMPARE(skin.frameFor(1.5), skin.largeFrame());
     // The pictures the frame, the menus and the hints draw with; the skin's own control
     // pictures are drawn by nothing and not carried large.
     const QList<int> drawn = {0, skin.popup.picture, skin.menuItem.picture, skin.hint.picture};
     for (int i = 0; i < skin.pictures.size(); ++i) {
-        const QImage large = skin.largePictures[i];
+        const QImage large = skin.largePicture(i);
         QCOMPARE(large.isNull(), !drawn.contains(i));
         if (!large.isNull()) {
             QCOMPARE(large.size(), 2 * skin.pictures[i].size());
@@ -177,7 +177,7 @@ void TestHiDpi::frameShowsThePictureAtTheScreensScale()
     const QImage grab = window.grab().toImage();
     QCOMPARE(grab.size(), QSize(qRound(322 * ratio), qRound(242 * ratio)));
     const QImage small = fromActive ? skin->pictures[0] : skin->frame;
-    const QImage large = fromActive ? skin->largePictures[0] : skin->largeFrame;
+    const QImage large = fromActive ? skin->largePicture(0) : skin->largeFrame();
     checkShown(devicePixels(grab, place, ratio), small, large, source, ratio);
 }
 
@@ -203,7 +203,7 @@ void TestHiDpi::menuShowsItsPictureAtTheScreensScale()
     // The top left corner of the pop-up window's picture, above and left of the items.
     const QRect corner(0, 0, 14, 2);
     checkShown(devicePixels(grab, corner, ratio), skin->picture(skin->popup.picture),
-               skin->largePictures[skin->popup.picture], corner, ratio);
+               skin->largePicture(skin->popup.picture), corner, ratio);
 }
 
 void TestHiDpi::toolButtonShowsItsLargeGlyph_data()

@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -91,6 +92,8 @@ private slots:
     void captionButtonsShowTheirNamesAsHints();
     void widgetToolTipsShowInTheSkinnedHint();
     void cornersOutsideTheShapeAreNotPartOfTheWindow();
+    void shapeIsTheMasksWhitePixelsLeftOut_data();
+    void shapeIsTheMasksWhitePixelsLeftOut();
     void hoveredButtonMorphsToItsPicture();
     void colorKeyLeavesOutItsPixelsUntilTheFadeIn();
     void trayMenuOffersRestoreAndClose();
@@ -473,6 +476,43 @@ void TestSkinForm::cornersOutsideTheShapeAreNotPartOfTheWindow()
     w.window.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
     QCOMPARE(qAlpha(shot.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(shot.pixel(size.width() - 1, size.height() - 1)), 0);
+}
+
+void TestSkinForm::shapeIsTheMasksWhitePixelsLeftOut_data()
+{
+    QTest::addColumn<QSize>("size");
+    const QSize frame = storedSkin()->mask.size();
+    QTest::newRow("main window") << QSize(560, 699);
+    QTest::newRow("reading window") << QSize(1280, 1024);
+    QTest::newRow("the skin's own size") << frame;
+    QTest::newRow("narrower than the frame's sides") << QSize(frame.width() / 3, 400);
+    QTest::newRow("lower than its top and bottom") << QSize(400, frame.height() / 3);
+    QTest::newRow("smaller than the caption") << QSize(5, 5);
+    QTest::newRow("one pixel") << QSize(1, 1);
+}
+
+// The shape is worked out band by band; it must be what the mask laid out over the whole
+// window leaves when its white pixels are taken out.
+void TestSkinForm::shapeIsTheMasksWhitePixelsLeftOut()
+{
+    QFETCH(QSize, size);
+    const std::shared_ptr<const Skin> skin = storedSkin();
+    QImage whole(size, QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    {
+        QPainter painter(&whole);
+        drawFrame(painter, *skin, skin->mask.convertToFormat(QImage::Format_RGB32), size);
+    }
+    const QRegion expected = pixelRegion(whole, qRgb(255, 255, 255), false);
+    const QRegion shape = frameShape(*skin, size);
+    // The same pixels, however the rectangles that hold them are cut.
+    const QRegion difference = shape.xored(expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 runs differ, within %2,%3 %4x%5")
+                                                  .arg(difference.rectCount())
+                                                  .arg(difference.boundingRect().x())
+                                                  .arg(difference.boundingRect().y())
+                                                  .arg(difference.boundingRect().width())
+                                                  .arg(difference.boundingRect().height())));
 }
 
 void TestSkinForm::hoveredButtonMorphsToItsPicture()

@@ -71,17 +71,11 @@ public:
 
 DropDownList::DropDownList(QWidget *parent) : QComboBox(parent)
 {
-    auto *style = new ListBelowStyle;
-    style->setParent(this);
-    setStyle(style);
+    m_style = new ListBelowStyle;
+    m_style->setParent(this);
+    setStyle(m_style);
     setEditable(false);
     setMaxVisibleItems(kDroppedRows);
-    setItemDelegate(new FixedRowDelegate(this));
-    view()->installEventFilter(this);
-    // The window that holds the dropped list.
-    if (QWidget *popup = view()->window(); popup != window())
-        popup->setStyle(style);
-    applyFlatScrollBars(view());
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_byProgram)
             emit userSelectionChanged();
@@ -118,8 +112,22 @@ QRect DropDownList::fieldRect() const
     return {1, 1, width() - 2 - kButtonWidth, height() - 2};
 }
 
+void DropDownList::prepareList()
+{
+    if (m_listPrepared)
+        return;
+    m_listPrepared = true;
+    setItemDelegate(new FixedRowDelegate(this));
+    view()->installEventFilter(this);
+    // The window that holds the dropped list.
+    if (QWidget *popup = view()->window(); popup != window())
+        popup->setStyle(m_style);
+    applyFlatScrollBars(view());
+}
+
 void DropDownList::showPopup()
 {
+    prepareList();
     QComboBox::showPopup();
     update();
 }
@@ -141,7 +149,7 @@ void DropDownList::paintEvent(QPaintEvent *)
 
     const QRect button = buttonRect();
     painter.fillRect(button, QColor(kButtonGround));
-    const bool dropped = view()->isVisible();
+    const bool dropped = m_listPrepared && view()->isVisible();
     if (enabled) {
         const QRectF glass = QRectF(button).adjusted(1.5, 1.5, -1.5, -1.5);
         paintGlass(painter, glass, 4, GlassTint::Blue, dropped);

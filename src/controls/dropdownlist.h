@@ -52,7 +52,13 @@ private:
     using QComboBox::setCurrentIndex;
     using QComboBox::setCurrentText;
 
+    // The dropped list (a window of its own, with its view and scroll bars) is made and set up
+    // when it first drops, not with the box: most starts never drop it.
+    void prepareList();
+
     bool m_byProgram = false;
+    bool m_listPrepared = false;
+    QStyle *m_style = nullptr;
 };
 
 } // namespace controls

@@ -221,13 +221,36 @@ QRegion frameShape(const Skin &skin, QSize windowSize)
 {
     if (windowSize.isEmpty())
         return {};
-    QImage shape(windowSize, QImage::Format_RGB32);
-    shape.fill(Qt::black);
-    {
-        QPainter painter(&shape);
-        drawBands(painter, skin, skin.mask.convertToFormat(QImage::Format_RGB32), windowSize);
+    // The bands cover the top and bottom rows and the sides between them; the rest is the
+    // client area, always inside the shape. Only the bands are drawn, each strip into a picture
+    // of its own size with every band in its place, so no picture of the whole window is made.
+    const QImage mask = skin.mask.convertToFormat(QImage::Format_RGB32);
+    const FrameInfo &f = skin.frameInfo;
+    const int w = windowSize.width();
+    const int h = windowSize.height();
+    const int ct = std::min(h, f.clientRect.top());
+    const int bottomH = skinSize(mask).height() - (f.clientRect.top() + f.clientRect.height());
+    const int rightW = skinSize(mask).width() - (f.clientRect.left() + f.clientRect.width());
+    const int bottomTop = std::clamp(h - bottomH, ct, h);
+    const int left = std::clamp(f.clientRect.left(), 0, w);
+    const int right = std::clamp(w - rightW, left, w);
+
+    QRegion shape(QRect(left, ct, right - left, bottomTop - ct));
+    for (const QRect &strip :
+         {QRect(0, 0, w, ct), QRect(0, bottomTop, w, h - bottomTop),
+          QRect(0, ct, left, bottomTop - ct), QRect(right, ct, w - right, bottomTop - ct)}) {
+        if (strip.isEmpty())
+            continue;
+        QImage part(strip.size(), QImage::Format_RGB32);
+        part.fill(Qt::black);
+        {
+            QPainter painter(&part);
+            painter.translate(-strip.topLeft());
+            drawBands(painter, skin, mask, windowSize);
+        }
+        shape += pixelRegion(part, qRgb(255, 255, 255), false).translated(strip.topLeft());
     }
-    return pixelRegion(shape, qRgb(255, 255, 255), false);
+    return shape;
 }
 
 QRegion pixelRegion(const QImage &image, QRgb color, bool matching)

@@ -2,7 +2,9 @@
 
 #include "settings/profilefile.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
 #include <algorithm>
 #include <iterator>
@@ -136,8 +138,9 @@ public:
 
         Picture picture;
         picture.bits = u16At(m_bytes, m_pos + 28);
-        picture.image =
-            QImage::fromData(QByteArrayView(m_bytes.constData() + m_pos, qsizetype(size)), "BMP");
+        QByteArray bytes = QByteArray::fromRawData(m_bytes.constData() + m_pos, qsizetype(size));
+        QBuffer device(&bytes);
+        picture.image = readPicture(&device, "bmp");
         if (picture.image.isNull())
             refuse(QStringLiteral("%1 does not decode as a BMP picture").arg(what));
         m_pos += size;
@@ -441,6 +444,21 @@ CaptionButton readButton(const Description &d, const QByteArray &section, const 
 
 } // namespace
 
+QImage readPicture(QIODevice *device, const char *format)
+{
+    QImageReader reader(device, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QImage readPicture(const QString &path, const char *format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return readPicture(&file, format);
+}
+
 const CaptionButton *Skin::button(const QByteArray &command) const
 {
     for (const CaptionButton &b : buttons) {
@@ -457,20 +475,37 @@ QImage Skin::picture(int index) const
 
 QImage Skin::frameFor(qreal devicePixelRatio) const
 {
-    return devicePixelRatio > 1 && !largeFrame.isNull() ? largeFrame : frame;
+    if (devicePixelRatio > 1) {
+        const QImage large = largeFrame();
+        if (!large.isNull())
+            return large;
+    }
+    return frame;
 }
 
 QImage Skin::picture(int index, qreal devicePixelRatio) const
 {
-    if (devicePixelRatio > 1 && index >= 0 && index < largePictures.size() &&
-        !largePictures[index].isNull())
-        return largePictures[index];
+    if (devicePixelRatio > 1) {
+        const QImage large = largePicture(index);
+        if (!large.isNull())
+            return large;
+    }
     return picture(index);
+}
+
+QImage Skin::largeFrame() const
+{
+    return large().frame;
+}
+
+QImage Skin::largePicture(int index) const
+{
+    return large().pictures.value(index);
 }
 
 namespace {
 
-QImage largePicture(const QString &folder, const QByteArray &name, const QImage &picture)
+QImage readLargePicture(const QString &folder, const QByteArray &name, const QImage &picture)
 {
     QString stem = QString::fromLatin1(name).toLower();
     if (stem.endsWith(QLatin1String(".bmp")))
@@ -494,13 +529,24 @@ QImage largePicture(const QString &folder, const QByteArray &name, const QImage 
 
 void addLargePictures(Skin &skin, const QString &folder)
 {
-    static const bool registered = (registerFormsResource(), true);
-    Q_UNUSED(registered);
-    skin.largeFrame = largePicture(folder, skin.frameName, skin.frame);
-    skin.largePictures.clear();
-    for (qsizetype i = 0; i < skin.pictures.size(); ++i)
-        skin.largePictures.append(
-            largePicture(folder, skin.pictureNames.value(i), skin.pictures[i]));
+    skin.largePictureFolder = folder;
+}
+
+const Skin::LargePictures &Skin::large() const
+{
+    if (!m_large) {
+        static const bool registered = (registerFormsResource(), true);
+        Q_UNUSED(registered);
+        auto read = std::make_shared<LargePictures>();
+        if (!largePictureFolder.isEmpty()) {
+            read->frame = readLargePicture(largePictureFolder, frameName, frame);
+            for (qsizetype i = 0; i < pictures.size(); ++i)
+                read->pictures.append(
+                    readLargePicture(largePictureFolder, pictureNames.value(i), pictures[i]));
+        }
+        m_large = std::move(read);
+    }
+    return *m_large;
 }
 
 QByteArray inflate(const QByteArray &compressed, qsizetype limit)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QIODevice>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -104,12 +105,8 @@ struct Skin {
     // The names the description gives the frame picture and the further pictures.
     QByteArray frameName;
     QList<QByteArray> pictureNames;
-    // The frame picture and the further pictures drawn again with twice the pixels each way, for
-    // screens of more than one device pixel to a pixel: device pixel ratio 2, so that they
-    // measure what the pictures above measure and every rectangle of the description holds for
-    // them too. Null where none is carried; largePictures is as long as pictures.
-    QImage largeFrame;
-    QList<QImage> largePictures;
+    // Where the large pictures are read from (see addLargePictures); empty where none are.
+    QString largePictureFolder;
     FrameInfo frameInfo;
     PanelInfo popup;
     HintInfo hint;
@@ -125,7 +122,28 @@ struct Skin {
     // is one, else the picture itself.
     QImage frameFor(qreal devicePixelRatio) const;
     QImage picture(int index, qreal devicePixelRatio) const;
+    // The frame picture and the further pictures drawn again with twice the pixels each way, for
+    // screens of more than one device pixel to a pixel: device pixel ratio 2, so that they
+    // measure what the pictures above measure and every rectangle of the description holds for
+    // them too. Null where none is carried. Read at the first call, so that a program on
+    // screens of one device pixel to a pixel never reads them; windows' thread only.
+    QImage largeFrame() const;
+    QImage largePicture(int index) const;
+
+private:
+    struct LargePictures {
+        QImage frame;
+        QList<QImage> pictures;
+    };
+    const LargePictures &large() const;
+    mutable std::shared_ptr<const LargePictures> m_large;
 };
+
+// Reads a picture in the format named ("bmp", "png"), or a null image. Unlike QImage's own
+// reading, which asks every image format plugin about a picture (loading them all, a few
+// milliseconds of the start), it uses Qt's reader of that format alone.
+QImage readPicture(QIODevice *device, const char *format);
+QImage readPicture(const QString &path, const char *format);
 
 // Inflates a zlib stream; throws PackageError when it is damaged or would inflate past limit.
 QByteArray inflate(const QByteArray &compressed, qsizetype limit = 16 * 1024 * 1024);
@@ -143,9 +161,9 @@ QByteArray storedPackage();
 // Where the program keeps the large pictures of its stored package: "<folder>/<name>@2x.png",
 // <name> being a picture's name in lower case without ".bmp".
 inline constexpr char kLargePictureFolder[] = ":/forms/hidpi";
-// Gives skin the large pictures found in folder. A picture that is missing is left null; one
-// that is not exactly twice its picture's size is left null with a warning, since drawing it
-// would misplace every part of it.
+// Gives skin the large pictures found in folder, read when first drawn. A picture that is
+// missing is left null; one that is not exactly twice its picture's size is left null with a
+// warning, since drawing it would misplace every part of it.
 void addLargePictures(Skin &skin, const QString &folder = QLatin1String(kLargePictureFolder));
 
 // The stored package read once, with its large pictures, for every window to share. Throws
