@@ -94,6 +94,8 @@ private slots:
     void cornersOutsideTheShapeAreNotPartOfTheWindow();
     void shapeIsTheMasksWhitePixelsLeftOut_data();
     void shapeIsTheMasksWhitePixelsLeftOut();
+    void frameDrawnInPartsIsTheFrameDrawnWhole_data();
+    void frameDrawnInPartsIsTheFrameDrawnWhole();
     void hoveredButtonMorphsToItsPicture();
     void colorKeyLeavesOutItsPixelsUntilTheFadeIn();
     void trayMenuOffersRestoreAndClose();
@@ -513,6 +515,51 @@ void TestSkinForm::shapeIsTheMasksWhitePixelsLeftOut()
                                                   .arg(difference.boundingRect().y())
                                                   .arg(difference.boundingRect().width())
                                                   .arg(difference.boundingRect().height())));
+}
+
+void TestSkinForm::frameDrawnInPartsIsTheFrameDrawnWhole_data()
+{
+    shapeIsTheMasksWhitePixelsLeftOut_data();
+}
+
+// The window keeps its frame as the parts the frame covers; put together they must be the frame
+// drawn over the whole window, at one device pixel to a pixel and at two with the large frame.
+void TestSkinForm::frameDrawnInPartsIsTheFrameDrawnWhole()
+{
+    QFETCH(QSize, size);
+    const std::shared_ptr<const Skin> skin = storedSkin();
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage frame = skin->frameFor(ratio);
+        const auto canvas = [&] {
+            QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage whole = canvas();
+        {
+            QPainter painter(&whole);
+            drawFrame(painter, *skin, frame, size);
+        }
+        QImage assembled = canvas();
+        const QList<QRect> parts = frameParts(*skin, frame, size, ratio);
+        // Around a client area, the rows above and below it and its two sides.
+        if (size == QSize(560, 699))
+            QCOMPARE(parts.size(), 4);
+        for (const QRect &place : parts) {
+            QImage part(place.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            part.setDevicePixelRatio(ratio);
+            part.fill(Qt::transparent);
+            {
+                QPainter painter(&part);
+                painter.translate(-place.topLeft());
+                drawFrame(painter, *skin, frame, size);
+            }
+            QPainter painter(&assembled);
+            painter.drawImage(place.topLeft(), part);
+        }
+        QCOMPARE(assembled, whole);
+    }
 }
 
 void TestSkinForm::hoveredButtonMorphsToItsPicture()

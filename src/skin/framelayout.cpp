@@ -217,38 +217,52 @@ void drawFrame(QPainter &painter, const Skin &skin, const QImage &frame, QSize w
                        [&](QPainter &p, const QRect &) { drawBands(p, skin, frame, windowSize); });
 }
 
-QRegion frameShape(const Skin &skin, QSize windowSize)
+QList<QRect> frameParts(const Skin &skin, const QImage &picture, QSize windowSize,
+                        qreal devicePixelRatio)
 {
     if (windowSize.isEmpty())
         return {};
-    // The bands cover the top and bottom rows and the sides between them; the rest is the
-    // client area, always inside the shape. Only the bands are drawn, each strip into a picture
-    // of its own size with every band in its place, so no picture of the whole window is made.
-    const QImage mask = skin.mask.convertToFormat(QImage::Format_RGB32);
+    const int scale = scaleOf(picture);
+    if (scale != 1 && !qFuzzyCompare(devicePixelRatio, qreal(scale)))
+        return {QRect(QPoint(0, 0), windowSize)};
     const FrameInfo &f = skin.frameInfo;
     const int w = windowSize.width();
     const int h = windowSize.height();
     const int ct = std::min(h, f.clientRect.top());
-    const int bottomH = skinSize(mask).height() - (f.clientRect.top() + f.clientRect.height());
-    const int rightW = skinSize(mask).width() - (f.clientRect.left() + f.clientRect.width());
+    const int bottomH = skinSize(picture).height() - (f.clientRect.top() + f.clientRect.height());
+    const int rightW = skinSize(picture).width() - (f.clientRect.left() + f.clientRect.width());
     const int bottomTop = std::clamp(h - bottomH, ct, h);
     const int left = std::clamp(f.clientRect.left(), 0, w);
     const int right = std::clamp(w - rightW, left, w);
-
-    QRegion shape(QRect(left, ct, right - left, bottomTop - ct));
-    for (const QRect &strip :
+    QList<QRect> parts;
+    for (const QRect &part :
          {QRect(0, 0, w, ct), QRect(0, bottomTop, w, h - bottomTop),
           QRect(0, ct, left, bottomTop - ct), QRect(right, ct, w - right, bottomTop - ct)}) {
-        if (strip.isEmpty())
-            continue;
-        QImage part(strip.size(), QImage::Format_RGB32);
-        part.fill(Qt::black);
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return parts;
+}
+
+QRegion frameShape(const Skin &skin, QSize windowSize)
+{
+    if (windowSize.isEmpty())
+        return {};
+    // Each part the frame covers is drawn into a picture of its own size with every band in its
+    // place, so no picture of the whole window is made; what the parts leave is the client
+    // area, always inside the shape.
+    const QImage mask = skin.mask.convertToFormat(QImage::Format_RGB32);
+    QRegion shape(QRect(QPoint(0, 0), windowSize));
+    for (const QRect &part : frameParts(skin, mask, windowSize)) {
+        shape -= part;
+        QImage pixels(part.size(), QImage::Format_RGB32);
+        pixels.fill(Qt::black);
         {
-            QPainter painter(&part);
-            painter.translate(-strip.topLeft());
+            QPainter painter(&pixels);
+            painter.translate(-part.topLeft());
             drawBands(painter, skin, mask, windowSize);
         }
-        shape += pixelRegion(part, qRgb(255, 255, 255), false).translated(strip.topLeft());
+        shape += pixelRegion(pixels, qRgb(255, 255, 255), false).translated(part.topLeft());
     }
     return shape;
 }

@@ -49,6 +49,13 @@ QMargins frameMargins(const Skin &skin);
 // client area, the caption text or the caption buttons.
 void drawFrame(QPainter &painter, const Skin &skin, const QImage &frame, QSize windowSize);
 
+// The parts of a window of the given size that the frame covers (the rows above and below the
+// client area and the sides between them), for a frame drawn from picture: only these need
+// drawing. Where the picture must be composed at its own scale first (its scale is neither 1
+// nor the device's ratio), the whole window is one part, composed at once.
+QList<QRect> frameParts(const Skin &skin, const QImage &picture, QSize windowSize,
+                        qreal devicePixelRatio = 1);
+
 // The window's shape from the mask picture, laid out like the frame; the client area is
 // inside.
 QRegion frameShape(const Skin &skin, QSize windowSize);

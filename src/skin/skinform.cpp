@@ -451,17 +451,25 @@ QRect SkinForm::clientArea() const
     return m_window->rect().marginsRemoved(frameMargins(*m_skin));
 }
 
-QPixmap SkinForm::framePicture(QSize size) const
+const QList<SkinForm::FramePart> &SkinForm::framePicture(QSize size) const
 {
     // In the screen's own pixels, so that a screen of more than one device pixel to a pixel
     // shows the large frame picture rather than the small one enlarged.
     const qreal ratio = m_window->devicePixelRatioF();
-    if (m_frameCache.isNull() || m_frameCacheSize != size || m_frameCacheRatio != ratio) {
-        m_frameCache = QPixmap(size * ratio);
-        m_frameCache.setDevicePixelRatio(ratio);
-        m_frameCache.fill(Qt::transparent);
-        QPainter painter(&m_frameCache);
-        drawFrame(painter, *m_skin, m_skin->frameFor(ratio), size);
+    if (m_frameCacheSize != size || m_frameCacheRatio != ratio) {
+        m_frameCache.clear();
+        const QImage frame = m_skin->frameFor(ratio);
+        for (const QRect &place : frameParts(*m_skin, frame, size, ratio)) {
+            QPixmap picture(place.size() * ratio);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            {
+                QPainter painter(&picture);
+                painter.translate(-place.topLeft());
+                drawFrame(painter, *m_skin, frame, size);
+            }
+            m_frameCache.append({place, picture});
+        }
         m_frameCacheSize = size;
         m_frameCacheRatio = ratio;
     }
@@ -476,7 +484,10 @@ void SkinForm::paintFrame(QPaintEvent *event)
         return;
     QPainter painter(m_window);
     painter.setClipRegion(region);
-    painter.drawPixmap(0, 0, framePicture(size));
+    for (const FramePart &part : framePicture(size)) {
+        if (region.intersects(part.place))
+            painter.drawPixmap(part.place.topLeft(), part.picture);
+    }
 
     // Caption text, centred, with its shadow.
     const CaptionInfo &caption = m_skin->caption;

@@ -109,8 +109,13 @@ public:
     static bool notificationAreaAvailable();
     static void setNotificationAreaAvailable(bool available);
 
-    // The frame of a window of the given size, drawn once per size and device pixel ratio.
-    QPixmap framePicture(QSize size) const;
+    // The frame of a window of the given size in the parts it covers (see frameParts), each
+    // with its place in the window; drawn once per size and device pixel ratio.
+    struct FramePart {
+        QRect place;
+        QPixmap picture;
+    };
+    const QList<FramePart> &framePicture(QSize size) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -168,7 +173,7 @@ private:
     QSize m_shapeSize{-1, -1};
     QTimer m_colorKeyTimer;
 
-    mutable QPixmap m_frameCache;
+    mutable QList<FramePart> m_frameCache;
     mutable QSize m_frameCacheSize;
     mutable qreal m_frameCacheRatio = 0;
 };
