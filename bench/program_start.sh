@@ -21,6 +21,8 @@
 # the empty window; the 45 MB text adds at most 250 ms to the first paint and at most 80 MB to
 # the main process's RSS; the normal user's tree under 200 MB PSS (10^6 bytes); no process left
 # 1 s after SIGTERM in any run.
+# Each user's runs have a session bus of that user's own (dbus-daemon), as every desktop session
+# gives its programs; without one, Qt would try to start a bus for each program at its start.
 # The sandbox needs user namespaces; where the normal user cannot make one, the script says why
 # and measures root alone.
 # The banner's page goes to a proxy nobody listens on, so no network is used.
@@ -38,6 +40,8 @@ bench_user=odelane-bench
 if [ -z "${ODELANE_BENCH_IN_XVFB:-}" ]; then
     # shellcheck source=../scripts/deps.sh
     source "$root/scripts/deps.sh"
+    # Each user's runs share a session bus, as a desktop session's programs do.
+    odelane_packages+=(dbus-daemon)
     odelane_install_packages
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build" -j2 --target odelane bench_emptywindow >/dev/null
@@ -67,6 +71,7 @@ done
 
 python3 - "$build/bin/odelane" "$build/bin/bench_emptywindow" "$root/data" "$scratch" "$runs" \
     "$bench_user" <<'PY'
+import atexit
 import glob
 import os
 import pwd
@@ -209,6 +214,31 @@ def environment(name, account, sandboxed):
     return env
 
 
+buses = []
+
+
+def with_session_bus(env, account):
+    """The environment with a session bus of the user's own, as every desktop session gives the
+    programs in it; without one, Qt tries to start a bus for each program, which no user's start
+    pays."""
+    result = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                             "--print-pid=1"], env=env, capture_output=True, text=True,
+                            timeout=20, **account)
+    lines = result.stdout.split()
+    if result.returncode != 0 or len(lines) < 2:
+        sys.exit("no session bus could be started: %s" % result.stderr.strip())
+    buses.append(int(lines[1]))
+    return dict(env, DBUS_SESSION_BUS_ADDRESS=lines[0])
+
+
+def end_session_buses():
+    for pid in buses:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+
+
 def process_table():
     """Parent and session of every process."""
     table = {}
@@ -311,8 +341,9 @@ if not measured:
 large = large_text()
 large_label = "program, %.0f MB text" % (os.path.getsize(large) / 1e6)
 rows = []
+atexit.register(end_session_buses)
 for name, account, sandboxed in measured:
-    env = environment(name, account, sandboxed)
+    env = with_session_bus(environment(name, account, sandboxed), account)
     for kind, label, is_program, text in (("empty", "empty window", False, None),
                                           ("ours", "program", True, None),
                                           ("large", large_label, True, large)):
