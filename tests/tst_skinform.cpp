@@ -523,12 +523,13 @@ void TestSkinForm::frameDrawnInPartsIsTheFrameDrawnWhole_data()
 }
 
 // The window keeps its frame as the parts the frame covers; put together they must be the frame
-// drawn over the whole window, at one device pixel to a pixel and at two with the large frame.
+// drawn over the whole window, at one device pixel to a pixel, and at 1.5 and 2 with the large
+// frame.
 void TestSkinForm::frameDrawnInPartsIsTheFrameDrawnWhole()
 {
     QFETCH(QSize, size);
     const std::shared_ptr<const Skin> skin = storedSkin();
-    for (const qreal ratio : {1.0, 2.0}) {
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
         const QImage frame = skin->frameFor(ratio);
         const auto canvas = [&] {
             QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -543,9 +544,10 @@ void TestSkinForm::frameDrawnInPartsIsTheFrameDrawnWhole()
         }
         QImage assembled = canvas();
         const QList<QRect> parts = frameParts(*skin, frame, size, ratio);
-        // Around a client area, the rows above and below it and its two sides.
+        // Around a client area, the rows above and below it and its two sides; at 1.5 the
+        // large frame is laid out whole.
         if (size == QSize(560, 699))
-            QCOMPARE(parts.size(), 4);
+            QCOMPARE(parts.size(), ratio == 1.5 ? 1 : 4);
         for (const QRect &place : parts) {
             QImage part(place.size() * ratio, QImage::Format_ARGB32_Premultiplied);
             part.setDevicePixelRatio(ratio);

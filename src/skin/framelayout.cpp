@@ -40,6 +40,9 @@ void drawRepeated(QPainter &painter, const QImage &picture, const QRect &source,
 {
     if (source.isEmpty() || target.isEmpty())
         return;
+    // Outside the clip (the frame is drawn part by part, each part clipped to itself).
+    if (painter.hasClipping() && !QRectF(target).intersects(painter.clipBoundingRect()))
+        return;
     const int scale = scaleOf(picture);
     if (source.size() == target.size()) {
         if (scale == 1)
@@ -222,8 +225,8 @@ QList<QRect> frameParts(const Skin &skin, const QImage &picture, QSize windowSiz
 {
     if (windowSize.isEmpty())
         return {};
-    const int scale = scaleOf(picture);
-    if (scale != 1 && !qFuzzyCompare(devicePixelRatio, qreal(scale)))
+    // Parts meet at whole device pixels only where the picture's pixels are the device's.
+    if (!qFuzzyCompare(devicePixelRatio, qreal(scaleOf(picture))))
         return {QRect(QPoint(0, 0), windowSize)};
     const FrameInfo &f = skin.frameInfo;
     const int w = windowSize.width();
@@ -260,6 +263,7 @@ QRegion frameShape(const Skin &skin, QSize windowSize)
         {
             QPainter painter(&pixels);
             painter.translate(-part.topLeft());
+            painter.setClipRect(part);
             drawBands(painter, skin, mask, windowSize);
         }
         shape += pixelRegion(pixels, qRgb(255, 255, 255), false).translated(part.topLeft());

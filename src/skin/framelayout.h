@@ -51,8 +51,8 @@ void drawFrame(QPainter &painter, const Skin &skin, const QImage &frame, QSize w
 
 // The parts of a window of the given size that the frame covers (the rows above and below the
 // client area and the sides between them), for a frame drawn from picture: only these need
-// drawing. Where the picture must be composed at its own scale first (its scale is neither 1
-// nor the device's ratio), the whole window is one part, composed at once.
+// drawing. Where the picture's pixels are not the device's (a picture of scale 2 on a screen of
+// ratio 1.5, say), the whole window is one part, so that no seam falls between device pixels.
 QList<QRect> frameParts(const Skin &skin, const QImage &picture, QSize windowSize,
                         qreal devicePixelRatio = 1);
 

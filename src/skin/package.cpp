@@ -513,7 +513,7 @@ QImage readLargePicture(const QString &folder, const QByteArray &name, const QIm
     const QString path = QStringLiteral("%1/%2@2x.png").arg(folder, stem);
     if (!QFile::exists(path))
         return {};
-    QImage large(path);
+    QImage large = readPicture(path, "png");
     if (large.size() != 2 * picture.size()) {
         qWarning("The picture %s is %dx%d, not twice %dx%d; it is not used", qPrintable(path),
                  large.width(), large.height(), picture.width(), picture.height());

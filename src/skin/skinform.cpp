@@ -466,6 +466,7 @@ const QList<SkinForm::FramePart> &SkinForm::framePicture(QSize size) const
             {
                 QPainter painter(&picture);
                 painter.translate(-place.topLeft());
+                painter.setClipRect(place);
                 drawFrame(painter, *m_skin, frame, size);
             }
             m_frameCache.append({place, picture});
