@@ -554,8 +554,7 @@ void TestSkinForm::frameDrawnInPartsIsTheFrameDrawnWhole()
             part.fill(Qt::transparent);
             {
                 QPainter painter(&part);
-                painter.translate(-place.topLeft());
-                drawFrame(painter, *skin, frame, size);
+                drawFramePart(painter, *skin, frame, size, place);
             }
             QPainter painter(&assembled);
             painter.drawImage(place.topLeft(), part);

@@ -247,6 +247,17 @@ QList<QRect> frameParts(const Skin &skin, const QImage &picture, QSize windowSiz
     return parts;
 }
 
+void drawFramePart(QPainter &painter, const Skin &skin, const QImage &frame, QSize windowSize,
+                   const QRect &place)
+{
+    painter.save();
+    painter.translate(-place.topLeft());
+    // Slices of the frame outside the part are left out (see drawRepeated).
+    painter.setClipRect(place);
+    drawFrame(painter, skin, frame, windowSize);
+    painter.restore();
+}
+
 QRegion frameShape(const Skin &skin, QSize windowSize)
 {
     if (windowSize.isEmpty())
@@ -262,9 +273,7 @@ QRegion frameShape(const Skin &skin, QSize windowSize)
         pixels.fill(Qt::black);
         {
             QPainter painter(&pixels);
-            painter.translate(-part.topLeft());
-            painter.setClipRect(part);
-            drawBands(painter, skin, mask, windowSize);
+            drawFramePart(painter, skin, mask, windowSize, part);
         }
         shape += pixelRegion(pixels, qRgb(255, 255, 255), false).translated(part.topLeft());
     }

@@ -56,6 +56,11 @@ void drawFrame(QPainter &painter, const Skin &skin, const QImage &frame, QSize w
 QList<QRect> frameParts(const Skin &skin, const QImage &picture, QSize windowSize,
                         qreal devicePixelRatio = 1);
 
+// Draws the frame's part at place (one of frameParts) with the part's top left at the
+// painter's origin, into a picture of the part's size.
+void drawFramePart(QPainter &painter, const Skin &skin, const QImage &frame, QSize windowSize,
+                   const QRect &place);
+
 // The window's shape from the mask picture, laid out like the frame; the client area is
 // inside.
 QRegion frameShape(const Skin &skin, QSize windowSize);

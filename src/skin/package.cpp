@@ -454,8 +454,6 @@ QImage readPicture(QIODevice *device, const char *format)
 QImage readPicture(const QString &path, const char *format)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     return readPicture(&file, format);
 }
 

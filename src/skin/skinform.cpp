@@ -465,9 +465,7 @@ const QList<SkinForm::FramePart> &SkinForm::framePicture(QSize size) const
             picture.fill(Qt::transparent);
             {
                 QPainter painter(&picture);
-                painter.translate(-place.topLeft());
-                painter.setClipRect(place);
-                drawFrame(painter, *m_skin, frame, size);
+                drawFramePart(painter, *m_skin, frame, size, place);
             }
             m_frameCache.append({place, picture});
         }
